@@ -1,0 +1,68 @@
+#include "frm_vantor.h"
+
+#include "core/palette.h"
+#include "core/set_time_flow.h"
+#include "core/shutdown_commands.h"
+#include "core/time_text.h"
+
+namespace nuvra {
+
+// The shutdown timer keeps no variables: its state is the three timers' Enabled flags, and it
+// is armed exactly while Command1 shows red.
+
+void frmVantor::Command1_Click() {
+    // A text that can never match the clock would arm a shutdown that never comes, so it is
+    // refused; an accepted time is written back in the HH:MM form the watcher compares against.
+    const std::string typed = Text1.text();
+    const auto shutdownTime = normalisedShutdownTime(typed);
+    if (!shutdownTime) {
+        m_services.dialogs.showMessage(invalidTimeWarning(typed), MessageStyleWarningOk, BoxTitle);
+        return;
+    }
+    if (*shutdownTime != typed)
+        Text1.setText(*shutdownTime);
+
+    Timer1.setEnabled(true);
+    Me.setWindowState(WindowState::Minimized);
+    Me.setCaption(ArmedCaptionPrefix + Text1.text());
+    Command1.setBackColor(Red);
+    Command2.setVisible(true);
+}
+
+void frmVantor::Command2_Click() {
+    if (Command1.backColor() == Red) {
+        Command1.setBackColor(Green);
+        Timer1.setEnabled(false);
+        Timerchiu1.setEnabled(false);
+        Timerchiu2.setEnabled(false);
+    }
+    Command2.setVisible(false);
+}
+
+void frmVantor::Timer1_Timer() {
+    Text3.setText(CurrentTimeText());
+    if (Text1.text() == Text3.text())
+        Timerchiu1.setEnabled(true);
+}
+
+void frmVantor::Timerchiu1_Timer() {
+    KeyTyper& keys = m_services.keys;
+    keys.typeKeys(MenuKeyText, true);
+    keys.typeKeys(UpKeyText, true);
+    keys.typeKeys(EnterKeyText, true);
+    keys.typeKeys(TabKeyText, true);
+    keys.typeKeys(EnterKeyText, true);
+    m_services.programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
+    Timerchiu2.setEnabled(true);
+}
+
+void frmVantor::Timerchiu2_Timer() {
+    Timerchiu1.setEnabled(false);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        m_services.keys.typeKeys(TabKeyText, false);
+        m_services.keys.typeKeys(EnterKeyText, false);
+        m_services.programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
+    }
+}
+
+} // namespace nuvra

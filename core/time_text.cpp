@@ -1,0 +1,88 @@
+#include "time_text.h"
+
+#include <cstdio>
+
+namespace nuvra {
+
+std::string timeText(const LocalDateTime& t) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    return buf;
+}
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Reads one field of one or two digits (exactly two when `twoDigits`), followed by the end or
+// by a separator accepted in `separators`. Advances `s` past the field and its separator.
+std::optional<int> takeField(std::string_view& s, bool twoDigits, std::string_view separators,
+                             bool last) {
+    std::size_t n = 0;
+    while (n < s.size() && n < 2 && isDigit(s[n]))
+        ++n;
+    if (n == 0 || (twoDigits && n != 2))
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        value = value * 10 + (s[i] - '0');
+    s.remove_prefix(n);
+    if (last)
+        return s.empty() ? std::optional<int>(value) : std::nullopt;
+    if (s.empty() || separators.find(s.front()) == std::string_view::npos)
+        return std::nullopt;
+    s.remove_prefix(1);
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> normalisedShutdownTime(std::string_view typed) {
+    std::string_view s = trimBlanks(typed);
+    const auto hour = takeField(s, false, ":.", false);
+    if (!hour)
+        return std::nullopt;
+    const auto minute = takeField(s, true, "", true);
+    if (!minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    const std::string twoDigits = "0123456789";
+    return std::string{twoDigits[*hour / 10], twoDigits[*hour % 10], ':', twoDigits[*minute / 10],
+                       twoDigits[*minute % 10]};
+}
+
+std::optional<TimeOfDay> parseTimeOfDay(std::string_view typed) {
+    std::string_view s = trimBlanks(typed);
+    const auto hour = takeField(s, false, ":", false);
+    if (!hour)
+        return std::nullopt;
+    TimeOfDay t{*hour, 0, 0};
+    const bool hasSeconds = s.find(':') != std::string_view::npos;
+    const auto minute = takeField(s, true, ":", !hasSeconds);
+    if (!minute)
+        return std::nullopt;
+    t.minute = *minute;
+    if (hasSeconds) {
+        const auto second = takeField(s, true, "", true);
+        if (!second)
+            return std::nullopt;
+        t.second = *second;
+    }
+    if (t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace nuvra

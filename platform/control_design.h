@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/palette.h"
+
+#include <string>
+#include <vector>
+
+namespace nuvra {
+
+// Design values of the window and its controls, in twips (15 to a device-independent pixel).
+struct TwipsRect {
+    float left = 0, top = 0, width = 0, height = 0;
+};
+
+struct FontDesign {
+    std::string family; // wanted family; bindings fall back to a metric-compatible sans
+    double pointSize = 8.25;
+    int weight = 700;
+};
+
+struct WindowDesign {
+    std::string caption;
+    FontDesign font;
+};
+
+struct TextBoxDesign {
+    std::string name;
+    TwipsRect rect;
+    std::string text;
+    int maxLength = 0; // 0: no limit
+    Colour backColor = systemColour(SysWindowBackground);
+    Colour foreColor = systemColour(SysWindowText);
+    FontDesign font;
+};
+
+struct CommandButtonDesign {
+    std::string name;
+    TwipsRect rect;
+    std::string caption;
+    Colour backColor = 0;
+    bool visible = true;
+    FontDesign font;
+};
+
+struct PictureBoxDesign {
+    std::string name;
+    TwipsRect rect;
+    std::string picture; // resource name of the image shown
+    int borderPixels = 2;
+};
+
+struct TimerDesign {
+    std::string name;
+    int intervalMs = 0;
+    bool enabled = false;
+};
+
+struct MenuDesign {
+    std::string name;
+    std::string caption; // "&" marks the access key
+};
+
+struct MenuItemDesign {
+    std::string name;
+    std::string caption;
+};
+
+} // namespace nuvra

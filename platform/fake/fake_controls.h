@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/scale_mapping.h"
+#include "platform/control_design.h"
+#include "platform/handler.h"
+#include "platform/toolkit.h"
+#include "virtual_time.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nuvra::fake {
+
+struct Line {
+    float x1, y1, x2, y2;
+    Colour colour;
+};
+
+// Frame sizes of a typical desktop, so that the fit arithmetic has something to take away.
+inline constexpr float FrameWidthTwips = 8 * 15;
+inline constexpr float FrameHeightTwips = 31 * 15;
+inline constexpr float MenuBarTwips = 22 * 15;
+
+class FakeWindow : public Window {
+public:
+    FakeWindow(const WindowDesign& design, UnloadHandler unload,
+               std::function<void(const std::string&, const std::function<void()>&)> dispatch);
+
+    std::string caption() const override { return m_caption; }
+    void setCaption(const std::string& caption) override { m_caption = caption; }
+    float left() const override { return m_left; }
+    float top() const override { return m_top; }
+    void setLeft(float twips) override { m_left = twips; }
+    void setTop(float twips) override { m_top = twips; }
+    float width() const override { return m_width; }
+    float height() const override { return m_height; }
+    void setWidth(float twips) override { m_width = twips; }
+    void setHeight(float twips) override { m_height = twips; }
+    float scaleWidth() const override { return m_width - FrameWidthTwips; }
+    float scaleHeight() const override { return m_height - FrameHeightTwips - MenuBarTwips; }
+    WindowState windowState() const override { return m_state; }
+    void setWindowState(WindowState state) override { m_state = state; }
+    void unload() override;
+
+    bool closed() const { return m_closed; }
+    int unloadCancel() const { return m_cancel; }
+
+private:
+    std::string m_caption;
+    float m_left = 1200, m_top = 900, m_width = 7000, m_height = 9000;
+    WindowState m_state = WindowState::Normal;
+    UnloadHandler m_unload;
+    std::function<void(const std::string&, const std::function<void()>&)> m_dispatch;
+    bool m_closed = false;
+    int m_cancel = -1;
+};
+
+class FakePictureBox : public PictureBox {
+public:
+    explicit FakePictureBox(const PictureBoxDesign& design) : m_rect(design.rect) {}
+
+    float width() const override { return m_rect.width; }
+    float height() const override { return m_rect.height; }
+    float left() const override { return m_rect.left; }
+    float top() const override { return m_rect.top; }
+    void move(float left, float top) override;
+    void setScale(float x1, float y1, float x2, float y2) override { m_scale = {x1, y1, x2, y2}; }
+    void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
+    void clearDrawings() override;
+    void drawLine(float x1, float y1, float x2, float y2, Colour colour) override;
+
+    const std::vector<Line>& lines() const { return m_lines; }
+    int drawings() const { return m_clears; } // how many times the lines were cleared
+    UserScale scale() const { return m_scale; }
+    int drawWidth() const { return m_drawWidth; }
+
+private:
+    TwipsRect m_rect;
+    UserScale m_scale{0, 0, 1, 1};
+    int m_drawWidth = 1;
+    std::vector<Line> m_lines;
+    int m_clears = 0;
+};
+
+class FakeTextBox : public TextBox {
+public:
+    explicit FakeTextBox(const TextBoxDesign& design);
+    std::string text() const override { return m_text; }
+    void setText(const std::string& text) override;
+    const TextBoxDesign& design() const { return m_design; }
+
+private:
+    TextBoxDesign m_design;
+    std::string m_text;
+};
+
+class FakeCommandButton : public CommandButton {
+public:
+    explicit FakeCommandButton(const CommandButtonDesign& design)
+        : m_caption(design.caption), m_backColor(design.backColor), m_visible(design.visible) {}
+    std::string caption() const override { return m_caption; }
+    Colour backColor() const override { return m_backColor; }
+    void setBackColor(Colour colour) override { m_backColor = colour; }
+    bool visible() const override { return m_visible; }
+    void setVisible(bool visible) override { m_visible = visible; }
+
+private:
+    std::string m_caption;
+    Colour m_backColor;
+    bool m_visible;
+};
+
+class FakeTimer : public Timer {
+public:
+    FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time);
+    bool enabled() const override { return m_enabled; }
+    void setEnabled(bool enabled) override;
+    int interval() const override { return m_intervalMs; }
+
+    std::int64_t nextDueMs() const { return m_nextDueMs; }
+    // Called by the toolkit when the timer's interval has run out.
+    void fired() { m_nextDueMs += m_intervalMs; }
+    const Handler& handler() const { return m_tick; }
+
+private:
+    int m_intervalMs;
+    bool m_enabled = false;
+    std::int64_t m_nextDueMs = 0;
+    Handler m_tick;
+    const VirtualTime& m_time;
+};
+
+class FakeScreen : public Screen {
+public:
+    float width() const override { return m_width; }
+    float height() const override { return m_height; }
+    void setSize(float w, float h) {
+        m_width = w;
+        m_height = h;
+    }
+
+private:
+    float m_width = 1920 * 15;
+    float m_height = 1080 * 15;
+};
+
+} // namespace nuvra::fake

@@ -1,0 +1,79 @@
+#include "fake_services.h"
+
+#include "core/time_text.h"
+#include "platform/platform_error.h"
+
+namespace nuvra::fake {
+
+FakeServices::FakeServices(VirtualTime& time) : m_time(time) {
+    m_clock.time = &time;
+    m_keys.owner = m_programs.owner = m_systemTime.owner = this;
+    m_settings.owner = m_dialogs.owner = m_diagnostics.owner = this;
+}
+
+Services FakeServices::services() {
+    return {m_clock, m_keys, m_programs, m_systemTime, m_settings, m_dialogs, m_diagnostics};
+}
+
+void FakeServices::record(const std::string& kind, const std::string& text) {
+    trace.push_back({m_time.elapsedMs(), kind, text});
+}
+
+void FakeServices::KeysImpl::typeKeys(const std::string& keyText, bool wait) {
+    if (owner->failKeys)
+        throw PlatformError(*owner->failKeys);
+    owner->record(wait ? "keys" : "keys-nowait", keyText);
+}
+
+int FakeServices::ProgramsImpl::startProgram(const std::string& commandLine, int windowStyle) {
+    owner->record("start", commandLine + " /style " + std::to_string(windowStyle));
+    return 1;
+}
+
+void FakeServices::SystemTimeImpl::setSystemTime(const std::string& text) {
+    const auto time = parseTimeOfDay(text);
+    if (!time)
+        throw SetTimeError(SetTimeError::Kind::InvalidTime, "not a time: " + text);
+    if (owner->refuseSetTime)
+        throw SetTimeError(SetTimeError::Kind::Refused, *owner->refuseSetTime);
+    LocalDateTime now = owner->m_time.wallClock();
+    now.hour = time->hour;
+    now.minute = time->minute;
+    now.second = time->second;
+    now.millisecond = 0;
+    owner->m_time.setWallClock(now);
+    owner->record("set-time", text);
+}
+
+std::string FakeServices::SettingsImpl::readSetting(const std::string& app,
+                                                    const std::string& section,
+                                                    const std::string& key) {
+    const auto it = owner->settings.find(app + "/" + section + "/" + key);
+    return it == owner->settings.end() ? std::string() : it->second;
+}
+
+void FakeServices::SettingsImpl::writeSetting(const std::string& app, const std::string& section,
+                                              const std::string& key, const std::string& value) {
+    if (owner->failSettingsWrites)
+        throw PlatformError("cannot write the settings file: read-only");
+    owner->settings[app + "/" + section + "/" + key] = value;
+    owner->record("write-setting", app + "/" + section + "/" + key + "=" + value);
+}
+
+std::string FakeServices::DialogsImpl::askText(const std::string& prompt, const std::string& title,
+                                               const std::string& defaultText) {
+    owner->record("ask", title + ": " + prompt + " [" + defaultText + "]");
+    if (owner->askAnswers.empty())
+        return defaultText;
+    std::string answer = owner->askAnswers.front();
+    owner->askAnswers.pop_front();
+    return answer;
+}
+
+int FakeServices::DialogsImpl::showMessage(const std::string& text, int style,
+                                           const std::string& title) {
+    owner->record("message", title + " (" + std::to_string(style) + "): " + text);
+    return 1;
+}
+
+} // namespace nuvra::fake

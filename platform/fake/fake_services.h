@@ -1,0 +1,85 @@
+#pragma once
+
+// Services that record what they are asked, with the virtual time of each request, instead of
+// touching the machine. The wall clock is the virtual one; setting it moves the virtual clock.
+
+#include "platform/services.h"
+#include "trace.h"
+#include "virtual_time.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nuvra::fake {
+
+class FakeServices {
+public:
+    explicit FakeServices(VirtualTime& time);
+
+    Services services();
+
+    Trace trace; // every key text, program start, clock change, settings write and box shown
+    std::vector<std::string> diagnostics;
+
+    // Settings, keyed "app/section/key".
+    std::map<std::string, std::string> settings;
+    bool failSettingsWrites = false;
+
+    // Answers for the input box, in order; an empty queue answers with the default text.
+    std::deque<std::string> askAnswers;
+    // A refusal the system gives to any valid time, in Italian; none means the clock is set.
+    std::optional<std::string> refuseSetTime;
+    // A failure raised by the next key texts, to see how the stages carry on.
+    std::optional<std::string> failKeys;
+
+private:
+    struct ClockImpl : Clock {
+        VirtualTime* time;
+        LocalDateTime now() const override { return time->wallClock(); }
+    };
+    struct KeysImpl : KeyTyper {
+        FakeServices* owner;
+        void typeKeys(const std::string& keyText, bool wait) override;
+    };
+    struct ProgramsImpl : ProgramStarter {
+        FakeServices* owner;
+        int startProgram(const std::string& commandLine, int windowStyle) override;
+    };
+    struct SystemTimeImpl : SystemTimeSetter {
+        FakeServices* owner;
+        void setSystemTime(const std::string& text) override;
+    };
+    struct SettingsImpl : SettingsStore {
+        FakeServices* owner;
+        std::string readSetting(const std::string& app, const std::string& section,
+                                const std::string& key) override;
+        void writeSetting(const std::string& app, const std::string& section,
+                          const std::string& key, const std::string& value) override;
+    };
+    struct DialogsImpl : Dialogs {
+        FakeServices* owner;
+        std::string askText(const std::string& prompt, const std::string& title,
+                            const std::string& defaultText) override;
+        int showMessage(const std::string& text, int style, const std::string& title) override;
+    };
+    struct DiagnosticsImpl : Diagnostics {
+        FakeServices* owner;
+        void report(const std::string& line) override { owner->diagnostics.push_back(line); }
+    };
+
+    void record(const std::string& kind, const std::string& text);
+
+    VirtualTime& m_time;
+    ClockImpl m_clock;
+    KeysImpl m_keys;
+    ProgramsImpl m_programs;
+    SystemTimeImpl m_systemTime;
+    SettingsImpl m_settings;
+    DialogsImpl m_dialogs;
+    DiagnosticsImpl m_diagnostics;
+};
+
+} // namespace nuvra::fake

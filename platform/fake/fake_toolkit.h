@@ -1,0 +1,71 @@
+#pragma once
+
+// A toolkit that runs the window's handlers in virtual time, with no display: a test builds the
+// window on it, starts it, then advances the time and reads back the controls and the trace.
+// Supports everything the window uses; paints nothing.
+
+#include "fake_controls.h"
+#include "platform/handler_dispatch.h"
+#include "platform/toolkit.h"
+#include "virtual_time.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nuvra::fake {
+
+class FakeToolkit : public Toolkit {
+public:
+    explicit FakeToolkit(VirtualTime& time);
+    ~FakeToolkit() override;
+
+    Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
+    PictureBox& createPictureBox(const PictureBoxDesign& design) override;
+    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) override;
+    CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
+    Timer& createTimer(const TimerDesign& design, Handler tick) override;
+    void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
+    void setTabOrder(const std::vector<std::string>& names) override;
+    const Screen& screen() const override;
+    int run() override; // runs the load handler and "shows" the window, then returns
+
+    // Test controls.
+    void setScreenSize(float widthTwips, float heightTwips);
+    // Runs every timer event due up to now + ms, in time order, each through the dispatch.
+    void advance(std::int64_t ms);
+    void click(const std::string& buttonName);
+    void chooseMenu(const std::string& itemName);
+    void closeBox();
+    bool closed() const;
+    bool shown() const { return m_shown; }
+    std::string failures() const { return m_errors.str(); }
+    const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
+    std::vector<std::string> menuCaptions() const;
+
+private:
+    struct Clickable {
+        Handler handler;
+        CommandButton* button = nullptr; // null for menu items
+    };
+
+    VirtualTime& m_time;
+    std::ostringstream m_errors;
+    HandlerDispatch m_dispatch{m_errors};
+    std::unique_ptr<FakeWindow> m_window;
+    Handler m_load;
+    std::vector<std::unique_ptr<PictureBox>> m_pictures;
+    std::vector<std::unique_ptr<TextBox>> m_textBoxes;
+    std::vector<std::unique_ptr<CommandButton>> m_buttons;
+    std::vector<std::unique_ptr<FakeTimer>> m_timers;
+    std::map<std::string, Clickable> m_clickables;
+    std::vector<std::string> m_menuCaptions;
+    std::vector<std::string> m_tabOrder;
+    FakeScreen m_screen;
+    bool m_shown = false;
+};
+
+} // namespace nuvra::fake

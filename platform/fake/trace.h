@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nuvra::fake {
+
+// What the program asked of the outside world, in order, with the virtual time of each request.
+struct TraceEntry {
+    std::int64_t ms = 0;
+    std::string
+        kind; // "keys", "keys-nowait", "start", "set-time", "write-setting", "ask", "message"
+    std::string text;
+    bool operator==(const TraceEntry&) const = default;
+};
+
+using Trace = std::vector<TraceEntry>;
+
+} // namespace nuvra::fake

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/report_throttle.h"
+#include "handler.h"
+
+#include <functional>
+#include <ostream>
+
+namespace nuvra {
+
+// Runs handlers for a binding's event loop. A failure escaping a handler must not end the
+// program (an armed shutdown would be lost with it), so it is reported with the handler's name
+// and the reason, and the loop goes on; the same report at every tick is printed once.
+class HandlerDispatch {
+public:
+    explicit HandlerDispatch(std::ostream& errors);
+
+    // Returns false when the handler failed.
+    bool run(const std::string& name, const std::function<void()>& body);
+    bool run(const Handler& handler) { return run(handler.name, handler.run); }
+
+private:
+    std::ostream& m_errors;
+    ReportThrottle m_throttle;
+};
+
+} // namespace nuvra

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "command_button.h"
+#include "control_design.h"
+#include "handler.h"
+#include "picture_box.h"
+#include "screen.h"
+#include "text_box.h"
+#include "timer.h"
+#include "window.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nuvra {
+
+struct UnloadHandler {
+    std::string name;
+    std::function<void(int& cancel)> run;
+};
+
+struct MenuEntry {
+    MenuItemDesign item;
+    Handler click;
+};
+
+// Builds the one window and its controls from their design values and runs the event loop.
+// Each control created lies over those created before it. Handlers run one at a time on the
+// event loop; a failure thrown by one is reported with the handler's name and the loop goes on.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    virtual Window& createWindow(const WindowDesign& design, Handler load,
+                                 UnloadHandler unload) = 0;
+    virtual PictureBox& createPictureBox(const PictureBoxDesign& design) = 0;
+    // With a container, the position is relative to the container's inner area.
+    virtual TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) = 0;
+    virtual CommandButton& createCommandButton(const CommandButtonDesign& design,
+                                               Handler click) = 0;
+    virtual Timer& createTimer(const TimerDesign& design, Handler tick) = 0;
+    virtual void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) = 0;
+    // Keyboard order by control name; the first one gets the focus when the window shows.
+    virtual void setTabOrder(const std::vector<std::string>& names) = 0;
+
+    virtual const Screen& screen() const = 0;
+
+    // Runs the load handler, shows the window and handles events until it is closed.
+    virtual int run() = 0;
+};
+
+} // namespace nuvra

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace nuvra {
+
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// The main window. Sizes and positions are twips, outer ones including the frame, title and
+// menu bar as the window manager reports them; the scale sizes are the client area below the
+// menu bar.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual std::string caption() const = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual float left() const = 0;
+    virtual float top() const = 0;
+    virtual void setLeft(float twips) = 0;
+    virtual void setTop(float twips) = 0;
+    virtual float width() const = 0;
+    virtual float height() const = 0;
+    virtual void setWidth(float twips) = 0;
+    virtual void setHeight(float twips) = 0;
+    virtual float scaleWidth() const = 0;
+    virtual float scaleHeight() const = 0;
+    virtual WindowState windowState() const = 0;
+    virtual void setWindowState(WindowState state) = 0;
+
+    // Closes the window: the unload handler runs, then the program ends with its last window.
+    virtual void unload() = 0;
+};
+
+} // namespace nuvra

@@ -1,0 +1,125 @@
+#include "core/hand_geometry.h"
+#include "core/palette.h"
+#include "window_fixture.h"
+
+namespace nuvra::test {
+namespace {
+
+class ClockWindow : public WindowTest {};
+
+TEST_F(ClockWindow, StartUpShowsTheTimeFitsAndCentresTheWindow) {
+    start();
+    EXPECT_TRUE(toolkit.shown());
+    EXPECT_EQ(form->Text1.text(), "21:47");
+    EXPECT_EQ(form->Text3.text(), "21:47");
+    EXPECT_EQ(form->picBackGround.left(), 0);
+    EXPECT_EQ(form->picBackGround.top(), 0);
+    EXPECT_EQ(form->Me.scaleWidth(), 6060);
+    EXPECT_EQ(form->Me.scaleHeight(), 7890);
+    EXPECT_EQ(form->Me.left(), (1920 * 15 - form->Me.width()) / 2);
+    EXPECT_EQ(form->Me.caption(), "Nuvra 2.1 ");
+    EXPECT_EQ(picture().drawWidth(), 2);
+    EXPECT_EQ(picture().scale().x1, -2);
+    EXPECT_EQ(picture().scale().y2, 2);
+    EXPECT_EQ(form->HourHandLength, 0.6f);
+    EXPECT_EQ(form->SecondHandLength, 1.2f);
+    EXPECT_EQ(toolkit.tabOrder(), (std::vector<std::string>{"Text1", "picBackGround", "Text2",
+                                                            "Command1", "Text3", "Command2"}));
+    EXPECT_EQ(toolkit.menuCaptions(),
+              (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora..."}));
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
+TEST_F(ClockWindow, ScreenSmallerThanTheWindowCentresTowardZero) {
+    toolkit.setScreenSize(6060 + 8 * 15 - 301, 600 * 15);
+    start();
+    EXPECT_EQ(form->Me.left(), -150);
+}
+
+TEST_F(ClockWindow, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
+    services.settings["Vantor/Hands/Hcolor"] = " 12";
+    services.settings["Vantor/Hands/Mcolor"] = " 10";
+    services.settings["Vantor/Hands/Scolor"] = " 14";
+    start();
+    EXPECT_TRUE(picture().lines().empty());
+    toolkit.advance(100);
+    ASSERT_EQ(picture().lines().size(), 3u);
+    const auto& lines = picture().lines();
+    const HandEnds e = handEnds(21, 47, 5, {});
+    EXPECT_EQ(lines[0].x2, e.minute.x);
+    EXPECT_EQ(lines[0].colour, paletteColor(10));
+    EXPECT_EQ(lines[1].y2, e.hour.y);
+    EXPECT_EQ(lines[1].colour, paletteColor(12));
+    EXPECT_EQ(lines[2].x2, e.second.x);
+    EXPECT_EQ(lines[2].colour, paletteColor(14));
+    EXPECT_EQ(lines[0].x1, 0);
+    EXPECT_EQ(lines[0].y1, 0);
+
+    toolkit.advance(800); // still second 05
+    EXPECT_EQ(picture().drawings(), 1);
+    toolkit.advance(100); // second 06 begins at 1000 ms
+    EXPECT_EQ(picture().drawings(), 2);
+    EXPECT_EQ(form->CurrentSecond, 6);
+    toolkit.advance(60'000);
+    EXPECT_EQ(picture().drawings(), 62);
+}
+
+TEST_F(ClockWindow, ATickInTheSameSecondDrawsNothingEvenIfTheClockJumped) {
+    start();
+    toolkit.advance(100);
+    const int drawn = picture().drawings();
+    time.setWallClock({2026, 12, 12, 8, 15, 5, 200}); // a set-time to the same second value
+    toolkit.advance(100);
+    EXPECT_EQ(picture().drawings(), drawn);
+    EXPECT_EQ(form->CurrentHour, 21);
+    toolkit.advance(800);
+    EXPECT_EQ(form->CurrentHour, 8);
+}
+
+TEST_F(ClockWindow, AStartInSecondZeroDrawsAtTheFirstTick) {
+    time.setWallClock({2026, 12, 12, 10, 0, 0, 0});
+    start();
+    toolkit.advance(100);
+    EXPECT_EQ(picture().drawings(), 1);
+    EXPECT_EQ(form->LastSecond, 0);
+}
+
+TEST_F(ClockWindow, TheHourChangeIsNeverTorn) {
+    time.setWallClock({2026, 12, 12, 10, 59, 59, 950});
+    start();
+    toolkit.advance(100); // first tick at 11:00:00.050
+    EXPECT_EQ(form->CurrentHour, 11);
+    EXPECT_EQ(form->CurrentMinute, 0);
+    EXPECT_EQ(form->CurrentSecond, 0);
+}
+
+TEST_F(ClockWindow, ExitAndCloseBoxBothUnloadAndEnd) {
+    start();
+    toolkit.chooseMenu("mnuExit");
+    EXPECT_TRUE(toolkit.closed());
+    EXPECT_EQ(services.settings.size(), 3u);
+}
+
+TEST_F(ClockWindow, CloseBoxWritesTheColoursLikeExit) {
+    start();
+    toolkit.closeBox();
+    EXPECT_TRUE(toolkit.closed());
+    EXPECT_EQ(services.settings["Vantor/Hands/Hcolor"], " 0");
+}
+
+TEST_F(ClockWindow, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
+    start();
+    toolkit.advance(100);
+    // Every key text fails: the first stage fails at each tick, but the clock keeps drawing.
+    services.failKeys = "no keyboard";
+    form->Text1.setText("21:47");
+    toolkit.click("Command1");
+    toolkit.advance(5000);
+    const std::string failures = toolkit.failures();
+    EXPECT_NE(failures.find("Timerchiu1_Timer failed: no keyboard"), std::string::npos);
+    EXPECT_EQ(failures.find("failed", failures.find("failed") + 1), std::string::npos);
+    EXPECT_GE(picture().drawings(), 5);
+}
+
+} // namespace
+} // namespace nuvra::test
