@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the build and the tests need and is missing.
+# Quick and silent when everything is already there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev libxtst-dev libx11-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-liberation
+)
+if [[ "${1:-}" == "--tests" ]]; then
+    # A private display and private buses for the tests, the clock faker for the end-to-end
+    # run, and xclock to compare the idle figures against.
+    packages+=(xvfb xauth dbus-daemon dbus-bin faketime libfaketime x11-apps x11-utils xdotool)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
