@@ -1,0 +1,121 @@
+#include "qt_controls.h"
+
+#include "twips.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace nuvra::qt {
+
+QFont toQFont(const FontDesign& design) {
+    QFont font;
+    // MS Sans Serif is rarely installed outside Windows; Liberation Sans has Arial's metrics, so
+    // the texts keep the width they were laid out for.
+    font.setFamilies({QString::fromStdString(design.family), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(design.pointSize);
+    font.setWeight(static_cast<QFont::Weight>(design.weight));
+    return font;
+}
+
+QtTextBox::QtTextBox(const TextBoxDesign& design, QWidget* parent, QPoint offset)
+    : m_edit(new QLineEdit(parent)) {
+    m_edit->setObjectName(QString::fromStdString(design.name));
+    m_edit->setGeometry(offset.x() + toPixels(design.rect.left),
+                        offset.y() + toPixels(design.rect.top), toPixels(design.rect.width),
+                        toPixels(design.rect.height));
+    if (design.maxLength > 0)
+        m_edit->setMaxLength(design.maxLength);
+    m_edit->setFont(toQFont(design.font));
+    m_edit->setTextMargins(0, 0, 0, 0);
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, toQColor(design.backColor, pal));
+    pal.setColor(QPalette::Text, toQColor(design.foreColor, pal));
+    m_edit->setPalette(pal);
+    setText(design.text);
+}
+
+std::string QtTextBox::text() const {
+    return m_edit->text().toStdString();
+}
+
+void QtTextBox::setText(const std::string& text) {
+    QString kept = QString::fromStdString(text);
+    if (m_edit->maxLength() < kept.size())
+        kept.truncate(m_edit->maxLength());
+    // The watcher writes the same HH:MM fifty times a second; an unchanged text must not cost a
+    // repaint of the box, nor of the one that covers it.
+    if (kept != m_edit->text())
+        m_edit->setText(kept);
+}
+
+ColourButton::ColourButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+    setText(caption);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ColourButton::setBackColor(Colour colour) {
+    if (colour == m_backColor)
+        return;
+    m_backColor = colour;
+    update();
+}
+
+void ColourButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, toQColor(m_backColor, palette()));
+    const bool down = isDown();
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Shadow);
+    p.setPen(down ? dark : light);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(down ? light : dark);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.setFont(font());
+    const QRect textRect = r.translated(down ? 1 : 0, down ? 1 : 0);
+    p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+QtCommandButton::QtCommandButton(const CommandButtonDesign& design, QWidget* parent,
+                                 std::function<void()> onClick)
+    : m_button(new ColourButton(QString::fromStdString(design.caption), parent)) {
+    m_button->setObjectName(QString::fromStdString(design.name));
+    m_button->setGeometry(toPixels(design.rect.left), toPixels(design.rect.top),
+                          toPixels(design.rect.width), toPixels(design.rect.height));
+    m_button->setFont(toQFont(design.font));
+    m_button->setBackColor(design.backColor);
+    m_button->setVisible(design.visible);
+    QObject::connect(m_button, &QAbstractButton::clicked, m_button, std::move(onClick));
+}
+
+std::string QtCommandButton::caption() const {
+    return m_button->text().toStdString();
+}
+
+QtTimer::QtTimer(const TimerDesign& design, QObject* parent, std::function<void()> onTick)
+    : m_timer(new QTimer(parent)) {
+    m_timer->setObjectName(QString::fromStdString(design.name));
+    m_timer->setInterval(design.intervalMs);
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onTick));
+    setEnabled(design.enabled);
+}
+
+void QtTimer::setEnabled(bool enabled) {
+    if (!enabled)
+        m_timer->stop();
+    else if (!m_timer->isActive())
+        m_timer->start();
+}
+
+} // namespace nuvra::qt

@@ -1,0 +1,142 @@
+#include "qt_toolkit.h"
+
+#include "platform/platform_error.h"
+#include "qt_controls.h"
+#include "qt_picture_box.h"
+#include "qt_window.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <iostream>
+
+namespace nuvra::qt {
+
+float QtScreen::width() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().width()) : 0;
+}
+
+float QtScreen::height() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().height()) : 0;
+}
+
+QtToolkit::QtToolkit() : m_dispatch(std::cerr) {}
+
+QtToolkit::~QtToolkit() {
+    // The widgets belong to the window; the control wrappers go first, then the window.
+    m_timers.clear();
+    m_buttons.clear();
+    m_textBoxes.clear();
+    m_pictures.clear();
+    m_window.reset();
+}
+
+std::function<void()> QtToolkit::dispatcher(Handler handler) {
+    return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
+}
+
+Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
+    m_load = std::move(load);
+    m_window = std::make_unique<QtWindow>(
+        design, std::move(unload),
+        [this](const std::string& name, const std::function<void()>& body) {
+            m_dispatch.run(name, body);
+        });
+    m_widgets["frmVantor"] = m_window->widget();
+    return *m_window;
+}
+
+PictureBox& QtToolkit::createPictureBox(const PictureBoxDesign& design) {
+    auto* box = new QtPictureBox(design, m_window->widget()->clientArea());
+    m_widgets[design.name] = box;
+    // The widget is owned by its parent; the wrapper list only keeps the interface alive.
+    m_pictures.push_back(std::unique_ptr<PictureBox>(box));
+    return *box;
+}
+
+TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* container) {
+    QWidget* parent = m_window->widget()->clientArea();
+    QPoint offset;
+    if (auto* box = dynamic_cast<QtPictureBox*>(container)) {
+        parent = box;
+        offset = box->innerRect().topLeft();
+    }
+    auto textBox = std::make_unique<QtTextBox>(design, parent, offset);
+    m_widgets[design.name] = textBox->widget();
+    m_textBoxes.push_back(std::move(textBox));
+    return *m_textBoxes.back();
+}
+
+CommandButton& QtToolkit::createCommandButton(const CommandButtonDesign& design, Handler click) {
+    auto button = std::make_unique<QtCommandButton>(design, m_window->widget()->clientArea(),
+                                                    dispatcher(std::move(click)));
+    m_widgets[design.name] = button->widget();
+    m_buttons.push_back(std::move(button));
+    return *m_buttons.back();
+}
+
+Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
+    m_timers.push_back(
+        std::make_unique<QtTimer>(design, m_window->widget(), dispatcher(std::move(tick))));
+    return *m_timers.back();
+}
+
+void QtToolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) {
+    QMenu* qmenu = m_window->widget()->menuBar()->addMenu(QString::fromStdString(menu.caption));
+    qmenu->setObjectName(QString::fromStdString(menu.name));
+    for (MenuEntry& entry : entries) {
+        QAction* action = qmenu->addAction(QString::fromStdString(entry.item.caption));
+        action->setObjectName(QString::fromStdString(entry.item.name));
+        QObject::connect(action, &QAction::triggered, action, dispatcher(std::move(entry.click)));
+    }
+}
+
+void QtToolkit::setTabOrder(const std::vector<std::string>& names) {
+    m_tabOrder = names;
+    QWidget* previous = nullptr;
+    for (const std::string& name : names) {
+        QWidget* w = widgetNamed(name);
+        if (!w)
+            throw PlatformError("tab order names an unknown control: " + name);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QWidget* QtToolkit::mainWidget() const {
+    return m_window ? m_window->widget() : nullptr;
+}
+
+QWidget* QtToolkit::widgetNamed(const std::string& name) const {
+    const auto it = m_widgets.find(name);
+    return it == m_widgets.end() ? nullptr : it->second;
+}
+
+bool QtToolkit::load() {
+    if (m_loaded)
+        return true;
+    if (!m_window)
+        throw PlatformError("no window was created");
+    // Start-up that fails leaves no half-made window on the screen.
+    if (!m_dispatch.run(m_load))
+        return false;
+    m_loaded = true;
+    QWidget* w = m_window->widget();
+    w->show();
+    if (!m_tabOrder.empty())
+        if (QWidget* first = widgetNamed(m_tabOrder.front()))
+            first->setFocus(Qt::OtherFocusReason);
+    w->activateWindow();
+    return true;
+}
+
+int QtToolkit::run() {
+    if (!load())
+        return 1;
+    return QApplication::exec();
+}
+
+} // namespace nuvra::qt

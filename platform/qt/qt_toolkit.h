@@ -1,0 +1,66 @@
+#pragma once
+
+// The Qt Widgets binding of the toolkit: one main window with a menu bar, a picture box, text
+// boxes, colour buttons and timers, laid out in twips at 15 to the device-independent pixel.
+// Needs a QApplication to exist. Supports any Qt platform (xcb, wayland, offscreen); the window
+// manager decides whether minimising shows anything.
+
+#include "platform/handler_dispatch.h"
+#include "platform/toolkit.h"
+
+#include <QScreen>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace nuvra::qt {
+
+class QtWindow;
+class QtPictureBox;
+
+class QtScreen : public Screen {
+public:
+    float width() const override;
+    float height() const override;
+};
+
+class QtToolkit : public Toolkit {
+public:
+    QtToolkit();
+    ~QtToolkit() override;
+
+    Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
+    PictureBox& createPictureBox(const PictureBoxDesign& design) override;
+    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) override;
+    CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
+    Timer& createTimer(const TimerDesign& design, Handler tick) override;
+    void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
+    void setTabOrder(const std::vector<std::string>& names) override;
+    const Screen& screen() const override { return m_screen; }
+    int run() override;
+
+    // Runs the load handler and shows the window, without entering the event loop; false when
+    // the load failed. run() does this first.
+    bool load();
+
+    // For tests and the key typer: the widgets behind the controls.
+    QWidget* mainWidget() const;
+    QWidget* widgetNamed(const std::string& name) const;
+
+private:
+    std::function<void()> dispatcher(Handler handler);
+
+    HandlerDispatch m_dispatch;
+    QtScreen m_screen;
+    std::unique_ptr<QtWindow> m_window;
+    Handler m_load;
+    bool m_loaded = false;
+    std::vector<std::unique_ptr<PictureBox>> m_pictures;
+    std::vector<std::unique_ptr<TextBox>> m_textBoxes;
+    std::vector<std::unique_ptr<CommandButton>> m_buttons;
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    std::map<std::string, QWidget*> m_widgets;
+    std::vector<std::string> m_tabOrder;
+};
+
+} // namespace nuvra::qt

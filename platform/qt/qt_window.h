@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/control_design.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
+
+#include <QMainWindow>
+#include <functional>
+
+namespace nuvra::qt {
+
+// The top-level widget: a menu bar over a client area that holds the controls at fixed places.
+class MainWindowWidget : public QMainWindow {
+public:
+    explicit MainWindowWidget(std::function<void()> onClose);
+    QWidget* clientArea() const { return centralWidget(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> m_onClose;
+};
+
+// Outer sizes are the frame geometry as the window manager reports it (before the window is first
+// shown there is no frame yet, and outer and inner geometry are the same); scale sizes are the
+// client area below the menu bar.
+class QtWindow : public Window {
+public:
+    QtWindow(const WindowDesign& design, UnloadHandler unload,
+             std::function<void(const std::string&, const std::function<void()>&)> dispatch);
+    ~QtWindow() override;
+
+    std::string caption() const override;
+    void setCaption(const std::string& caption) override;
+    float left() const override;
+    float top() const override;
+    void setLeft(float twips) override;
+    void setTop(float twips) override;
+    float width() const override;
+    float height() const override;
+    void setWidth(float twips) override;
+    void setHeight(float twips) override;
+    float scaleWidth() const override;
+    float scaleHeight() const override;
+    WindowState windowState() const override;
+    void setWindowState(WindowState state) override;
+    void unload() override;
+
+    MainWindowWidget* widget() const { return m_widget; }
+
+private:
+    void runUnload();
+    QSize frameExtra() const;
+    QSize clientSize() const;
+
+    MainWindowWidget* m_widget;
+    UnloadHandler m_unload;
+    std::function<void(const std::string&, const std::function<void()>&)> m_dispatch;
+    bool m_unloaded = false;
+};
+
+} // namespace nuvra::qt
