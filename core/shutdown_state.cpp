@@ -29,7 +29,7 @@ struct Transition {
 using S = ShutdownState;
 using E = ShutdownEvent;
 
-constexpr std::array<Transition, 21> Transitions = {{
+constexpr std::array<Transition, 26> Transitions = {{
     {S::Disarmed, E::ArmClick, S::Watching},
     {S::Watching, E::WatcherTick, S::Watching},
     {S::Watching, E::WatcherMatch, S::Triggered},
@@ -52,6 +52,12 @@ constexpr std::array<Transition, 21> Transitions = {{
     {S::Triggered, E::DisarmClick, S::Disarmed},
     {S::Closing, E::DisarmClick, S::Disarmed},
     {S::Repeating, E::DisarmClick, S::Disarmed},
+    // A refused time leaves everything as it was, armed or not.
+    {S::Disarmed, E::RefusedArmClick, S::Disarmed},
+    {S::Watching, E::RefusedArmClick, S::Watching},
+    {S::Triggered, E::RefusedArmClick, S::Triggered},
+    {S::Closing, E::RefusedArmClick, S::Closing},
+    {S::Repeating, E::RefusedArmClick, S::Repeating},
 }};
 
 } // namespace

@@ -20,6 +20,7 @@ struct TimerFlags {
 
 enum class ShutdownEvent {
     ArmClick,        // Command1
+    RefusedArmClick, // Command1 with a time that can never match: nothing is armed
     DisarmClick,     // Command2, with the armed flag set
     WatcherTick,     // Timer1, texts differ
     WatcherMatch,    // Timer1, texts equal

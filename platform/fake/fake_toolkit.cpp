@@ -84,7 +84,7 @@ void FakeToolkit::advance(std::int64_t ms) {
             break;
         m_time.setElapsedMs(next->nextDueMs());
         next->fired();
-        m_dispatch.run(next->handler());
+        dispatch(next->handler());
     }
     m_time.setElapsedMs(until);
 }
@@ -96,7 +96,13 @@ void FakeToolkit::click(const std::string& buttonName) {
     // A hidden button can be neither seen nor clicked.
     if (closed() || (it->second.button && !it->second.button->visible()))
         return;
-    m_dispatch.run(it->second.handler);
+    dispatch(it->second.handler);
+}
+
+void FakeToolkit::dispatch(const Handler& handler) {
+    m_dispatch.run(handler);
+    if (m_observer)
+        m_observer(handler.name);
 }
 
 void FakeToolkit::chooseMenu(const std::string& itemName) {

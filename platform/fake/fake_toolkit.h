@@ -45,6 +45,10 @@ public:
     std::string failures() const { return m_errors.str(); }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
     std::vector<std::string> menuCaptions() const;
+    // Called after every handler the toolkit dispatches, with the handler's name.
+    void setObserver(std::function<void(const std::string&)> observer) {
+        m_observer = std::move(observer);
+    }
 
 private:
     struct Clickable {
@@ -66,6 +70,9 @@ private:
     std::vector<std::string> m_tabOrder;
     FakeScreen m_screen;
     bool m_shown = false;
+    std::function<void(const std::string&)> m_observer;
+
+    void dispatch(const Handler& handler);
 };
 
 } // namespace nuvra::fake

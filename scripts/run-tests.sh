@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless inside a private session
+# (its own Xvfb display, a private system bus and session bus, a temporary configuration).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --tests
+scripts/build.sh
+scripts/with-test-session.sh ctest --preset default "$@"
