@@ -1,0 +1,92 @@
+#include "core/palette.h"
+#include "window_fixture.h"
+
+namespace nuvra::test {
+namespace {
+
+class HandColours : public WindowTest {
+protected:
+    std::string& stored(const char* key) {
+        return services.settings[std::string("Vantor/Hands/") + key];
+    }
+};
+
+TEST_F(HandColours, StoredTextsLoadAndAreWrittenBackOnClose) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> before; // absent keys are not stored
+        short hour, minute, second;
+        const char* afterH;
+        const char* afterM;
+        const char* afterS;
+    };
+    const Case cases[] = {
+        {"empty store", {}, 0, 0, 0, " 0", " 0", " 0"},
+        {"written by an earlier close",
+         {{"Hcolor", " 12"}, {"Mcolor", " 10"}, {"Scolor", " 14"}},
+         12,
+         10,
+         14,
+         " 12",
+         " 10",
+         " 14"},
+        {"digit without the blank", {{"Hcolor", "5"}}, 5, 0, 0, " 5", " 0", " 0"},
+        {"one key only", {{"Mcolor", " 3"}}, 0, 3, 0, " 0", " 3", " 0"},
+        {"negative and out of range kept",
+         {{"Hcolor", "-3"}, {"Scolor", " 99"}},
+         -3,
+         0,
+         99,
+         "-3",
+         " 0",
+         " 99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::VirtualTime t;
+        fake::FakeToolkit tk{t};
+        fake::FakeServices sv{t};
+        for (const auto& [key, value] : c.before)
+            sv.settings["Vantor/Hands/" + key] = value;
+        frmVantor form(tk, sv.services());
+        tk.run();
+        EXPECT_EQ(form.HourHandColor, c.hour);
+        EXPECT_EQ(form.MinuteHandColor, c.minute);
+        EXPECT_EQ(form.SecondHandColor, c.second);
+        EXPECT_TRUE(sv.diagnostics.empty());
+        tk.closeBox();
+        EXPECT_EQ(sv.settings["Vantor/Hands/Hcolor"], c.afterH);
+        EXPECT_EQ(sv.settings["Vantor/Hands/Mcolor"], c.afterM);
+        EXPECT_EQ(sv.settings["Vantor/Hands/Scolor"], c.afterS);
+        EXPECT_EQ(form.SettingsKey, "Scolor");
+    }
+}
+
+TEST_F(HandColours, AnOutOfRangeIndexIsDrawnBlack) {
+    stored("Scolor") = " 99";
+    start();
+    toolkit.advance(100);
+    ASSERT_EQ(picture().lines().size(), 3u);
+    EXPECT_EQ(picture().lines()[2].colour, Black);
+}
+
+TEST_F(HandColours, AnUnreadableTextLoadsAsZeroAndIsReportedOnce) {
+    stored("Hcolor") = "rosso";
+    start();
+    EXPECT_EQ(form->HourHandColor, 0);
+    ASSERT_EQ(services.diagnostics.size(), 1u);
+    EXPECT_NE(services.diagnostics[0].find("Hands/Hcolor = \"rosso\""), std::string::npos);
+    toolkit.closeBox();
+    EXPECT_EQ(stored("Hcolor"), " 0");
+}
+
+TEST_F(HandColours, AFailedWriteIsReportedAndTheProgramStillEnds) {
+    start();
+    services.failSettingsWrites = true;
+    toolkit.chooseMenu("mnuExit");
+    EXPECT_TRUE(toolkit.closed());
+    EXPECT_NE(toolkit.failures().find("Form_Unload failed: cannot write"), std::string::npos);
+}
+
+} // namespace
+} // namespace nuvra::test
