@@ -1,0 +1,119 @@
+#include "private_bus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace nuvra::test {
+
+std::optional<std::string> whyNoPrivateSystemBus() {
+    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    if (address.isEmpty())
+        return "DBUS_SYSTEM_BUS_ADDRESS is not set: run the tests through "
+               "scripts/with-test-session.sh, which provides a private system bus";
+    if (address.contains("/run/dbus/system_bus_socket"))
+        return "DBUS_SYSTEM_BUS_ADDRESS names the machine's own system bus; these tests run only "
+               "on a private one (scripts/with-test-session.sh)";
+    return std::nullopt;
+}
+
+bool nameIsOwned(const QString& name) {
+    return QDBusConnection::systemBus().interface()->isServiceRegistered(name).value();
+}
+
+StandIn::StandIn(const QStringList& services) {
+    m_logPath = m_dir.filePath("calls.log");
+    for (int i = 0; i + 1 < services.size(); i += 2)
+        m_names << "org.freedesktop." + services[i].mid(2);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(NUVRA_STAND_IN, QStringList{"--log", m_logPath} + services);
+    if (!m_process.waitForStarted(10000)) {
+        m_failure = "the stand-in did not start: " + m_process.errorString().toStdString();
+        return;
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(10000);
+    while (!output.contains("ready\n")) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            m_process.waitForFinished(1000);
+            m_failure = "the stand-in did not become ready (exit status " +
+                        std::to_string(m_process.exitCode()) + "); see its message above";
+            return;
+        }
+        m_process.waitForReadyRead(100);
+        output += m_process.readAllStandardOutput();
+    }
+}
+
+StandIn::~StandIn() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    // The bus frees the names once it notices the closed connection; a test that follows must
+    // not find them still owned.
+    const QDeadlineTimer deadline(10000);
+    for (const QString& name : m_names) {
+        while (!deadline.hasExpired() && nameIsOwned(name))
+            QThread::msleep(10);
+    }
+}
+
+std::vector<LoggedCall> StandIn::calls() const {
+    std::vector<LoggedCall> calls;
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    std::istringstream lines(file.readAll().toStdString());
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        LoggedCall call;
+        fields >> call.realtimeMs >> call.method;
+        std::string arg;
+        while (fields >> arg) {
+            const auto equals = arg.find('=');
+            call.args[arg.substr(0, equals)] =
+                equals == std::string::npos ? std::string() : arg.substr(equals + 1);
+        }
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+std::vector<LoggedCall> StandIn::waitForCalls(std::size_t count) const {
+    const QDeadlineTimer deadline(10000);
+    auto logged = calls();
+    while (logged.size() < count && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        logged = calls();
+    }
+    return logged;
+}
+
+EnvironmentGuard::EnvironmentGuard(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name))
+        m_saved = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+    tzset();
+}
+
+EnvironmentGuard::~EnvironmentGuard() {
+    if (m_saved)
+        setenv(m_name.c_str(), m_saved->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+    tzset();
+}
+
+} // namespace nuvra::test
