@@ -1,0 +1,256 @@
+// X11 XTEST typing; what it covers and what it does not is in xtest_key_typer.h. This file
+// includes Xlib and so must never include Qt.
+
+#include "xtest_key_typer.h"
+
+#include "core/key_text.h"
+#include "platform/platform_error.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nuvra {
+
+class XTestKeyTyper::Connection {
+public:
+    explicit Connection(Display* display) : m_display(display) {}
+    ~Connection() { XCloseDisplay(m_display); }
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* display() const { return m_display; }
+
+private:
+    Display* m_display;
+};
+
+namespace {
+
+// Where a keysym sits on the keyboard: its keycode, and whether Shift must be held for it.
+struct KeyPlace {
+    KeyCode code = 0;
+    bool shifted = false;
+};
+
+// The server's current keycode-to-keysym table, read afresh for each key text because the user
+// may switch layouts at any time. Only the first group's two plain levels are used: keys behind
+// AltGr or another group are not reachable.
+class KeyboardMap {
+public:
+    explicit KeyboardMap(Display* display) {
+        XDisplayKeycodes(display, &m_minCode, &m_maxCode);
+        m_symbols = XGetKeyboardMapping(display, static_cast<KeyCode>(m_minCode),
+                                        m_maxCode - m_minCode + 1, &m_perCode);
+        if (!m_symbols || m_perCode < 1)
+            throw PlatformError("cannot type keys: the X server did not give its keyboard map");
+    }
+    ~KeyboardMap() { XFree(m_symbols); }
+
+    KeyboardMap(const KeyboardMap&) = delete;
+    KeyboardMap& operator=(const KeyboardMap&) = delete;
+
+    // A key that gives `symbol` without Shift if there is one, else one that gives it with Shift.
+    std::optional<KeyPlace> find(KeySym symbol) const {
+        std::optional<KeyPlace> shifted;
+        for (int code = m_minCode; code <= m_maxCode; ++code) {
+            const KeySym* row = m_symbols + static_cast<std::size_t>(code - m_minCode) * m_perCode;
+            KeySym plain = row[0];
+            KeySym withShift = m_perCode > 1 ? row[1] : NoSymbol;
+            // The core protocol lets a key list one symbol for both levels; for a letter that
+            // means the lower case plain and the upper case with Shift.
+            if (withShift == NoSymbol)
+                XConvertCase(row[0], &plain, &withShift);
+            if (plain == symbol)
+                return KeyPlace{static_cast<KeyCode>(code), false};
+            if (withShift == symbol && !shifted)
+                shifted = KeyPlace{static_cast<KeyCode>(code), true};
+        }
+        return shifted;
+    }
+
+private:
+    int m_minCode = 0;
+    int m_maxCode = 0;
+    int m_perCode = 0;
+    KeySym* m_symbols = nullptr;
+};
+
+KeySym namedKeySymbol(NamedKey key) {
+    switch (key) {
+    case NamedKey::Enter:
+        return XK_Return;
+    case NamedKey::Tab:
+        return XK_Tab;
+    case NamedKey::Escape:
+        return XK_Escape;
+    case NamedKey::Backspace:
+        return XK_BackSpace;
+    case NamedKey::Delete:
+        return XK_Delete;
+    case NamedKey::Insert:
+        return XK_Insert;
+    case NamedKey::Home:
+        return XK_Home;
+    case NamedKey::End:
+        return XK_End;
+    case NamedKey::PageUp:
+        return XK_Page_Up;
+    case NamedKey::PageDown:
+        return XK_Page_Down;
+    case NamedKey::Up:
+        return XK_Up;
+    case NamedKey::Down:
+        return XK_Down;
+    case NamedKey::Left:
+        return XK_Left;
+    case NamedKey::Right:
+        return XK_Right;
+    case NamedKey::Character:
+        break;
+    default:
+        return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
+    }
+    return NoSymbol;
+}
+
+// Latin-1 characters have keysyms equal to their code points; everything else has the Unicode
+// keysym range.
+KeySym characterSymbol(char32_t c) {
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    return 0x01000000 | c;
+}
+
+KeyCode modifierCode(const KeyboardMap& map, std::initializer_list<KeySym> candidates,
+                     const char* name) {
+    for (const KeySym symbol : candidates) {
+        if (const auto place = map.find(symbol))
+            return place->code;
+    }
+    throw PlatformError(std::string("cannot type keys: the keyboard map has no ") + name + " key");
+}
+
+// A stroke with its keys looked up, so that every key of a text is known before the first one
+// goes out and a text is never typed in part.
+struct ResolvedStroke {
+    std::vector<KeyCode> held;
+    KeyCode key = 0;
+    int repeat = 1;
+};
+
+std::vector<ResolvedStroke> resolveStrokes(const std::vector<KeyStroke>& strokes,
+                                           const KeyboardMap& map) {
+    std::optional<KeyCode> alt, ctrl, shift;
+    std::vector<ResolvedStroke> resolved;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym symbol = stroke.key == NamedKey::Character ? characterSymbol(stroke.character)
+                                                                : namedKeySymbol(stroke.key);
+        const auto place = map.find(symbol);
+        if (!place)
+            throw PlatformError("cannot type " + keyStrokeText(stroke) +
+                                ": no key of the current keyboard map produces it");
+        ResolvedStroke out;
+        out.key = place->code;
+        out.repeat = stroke.repeat;
+        if (stroke.ctrl) {
+            if (!ctrl)
+                ctrl = modifierCode(map, {XK_Control_L, XK_Control_R}, "Ctrl");
+            out.held.push_back(*ctrl);
+        }
+        if (stroke.alt) {
+            if (!alt)
+                alt = modifierCode(map, {XK_Alt_L, XK_Alt_R, XK_Meta_L}, "Alt");
+            out.held.push_back(*alt);
+        }
+        if (stroke.shift || place->shifted) {
+            if (!shift)
+                shift = modifierCode(map, {XK_Shift_L, XK_Shift_R}, "Shift");
+            out.held.push_back(*shift);
+        }
+        resolved.push_back(out);
+    }
+    return resolved;
+}
+
+void fakeKey(Display* display, KeyCode code, bool press) {
+    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+}
+
+} // namespace
+
+XTestKeyTyper::XTestKeyTyper(Diagnostics& diagnostics, std::function<void()> settleOwnWindow)
+    : m_diagnostics(diagnostics), m_settleOwnWindow(std::move(settleOwnWindow)) {}
+
+XTestKeyTyper::~XTestKeyTyper() = default;
+
+XTestKeyTyper::Connection* XTestKeyTyper::connection() {
+    if (m_connection || m_unavailable)
+        return m_connection.get();
+
+    std::string reason;
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        reason = "no X11 display ($DISPLAY is not set; Wayland sessions are not supported)";
+    } else if (Display* display = XOpenDisplay(name)) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        if (XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+            m_connection = std::make_unique<Connection>(display);
+            return m_connection.get();
+        }
+        XCloseDisplay(display);
+        reason = std::string("the X11 display ") + name + " has no XTEST extension";
+    } else {
+        reason = std::string("cannot open the X11 display ") + name;
+    }
+    // The caller is on its way to switching the computer off; stopping it here would leave the
+    // computer on, which is worse than a menu that was not walked through.
+    m_unavailable = true;
+    m_diagnostics.report("nuvra: cannot type keys: " + reason +
+                         "; the power-off is requested anyway");
+    return nullptr;
+}
+
+void XTestKeyTyper::typeKeys(const std::string& keyText, bool wait) {
+    const ParsedKeyText parsed = parseKeyText(keyText);
+    if (!parsed.ok())
+        throw PlatformError("cannot type keys: " + parsed.error);
+    Connection* open = connection();
+    if (!open)
+        return;
+    Display* display = open->display();
+
+    const std::vector<ResolvedStroke> strokes =
+        resolveStrokes(parsed.strokes, KeyboardMap(display));
+    for (const ResolvedStroke& stroke : strokes) {
+        for (const KeyCode held : stroke.held)
+            fakeKey(display, held, true);
+        for (int i = 0; i < stroke.repeat; ++i) {
+            fakeKey(display, stroke.key, true);
+            fakeKey(display, stroke.key, false);
+        }
+        for (auto held = stroke.held.rbegin(); held != stroke.held.rend(); ++held)
+            fakeKey(display, *held, false);
+    }
+
+    if (!wait) {
+        XFlush(display);
+        return;
+    }
+    // Once the server has answered, it has delivered every key to the window it went to.
+    XSync(display, False);
+    if (m_settleOwnWindow)
+        m_settleOwnWindow();
+}
+
+} // namespace nuvra
