@@ -29,9 +29,12 @@ QtTextBox::QtTextBox(const TextBoxDesign& design, QWidget* parent, QPoint offset
         m_edit->setMaxLength(design.maxLength);
     m_edit->setFont(toQFont(design.font));
     m_edit->setTextMargins(0, 0, 0, 0);
+    // Both colours name roles of the desktop's palette, so resolve them before changing it.
     QPalette pal = m_edit->palette();
-    pal.setColor(QPalette::Base, toQColor(design.backColor, pal));
-    pal.setColor(QPalette::Text, toQColor(design.foreColor, pal));
+    const QColor back = toQColor(design.backColor, pal);
+    const QColor fore = toQColor(design.foreColor, pal);
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Text, fore);
     m_edit->setPalette(pal);
     setText(design.text);
 }

@@ -1,0 +1,44 @@
+#include "app/command_line.h"
+#include "app/frm_vantor.h"
+#include "platform/platform_factory.h"
+
+#include <QApplication>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace nuvra;
+    const CommandLineRequest request = parseArguments({argv + 1, argv + argc});
+    switch (request.action) {
+    case CommandLineRequest::Action::Help:
+        std::cout << usageText();
+        return 0;
+    case CommandLineRequest::Action::Version:
+        std::cout << versionText();
+        return 0;
+    case CommandLineRequest::Action::Error:
+        std::cerr << "nuvra: " << request.error << "\n" << usageText();
+        return 2;
+    case CommandLineRequest::Action::Run:
+        break;
+    }
+    if (const auto problem = displayProblem()) {
+        std::cerr << "nuvra: " << *problem << std::endl;
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nuvra"));
+    QApplication::setApplicationVersion(QStringLiteral("2.1"));
+    QApplication::setDesktopFileName(QStringLiteral("nuvra"));
+
+    try {
+        const std::unique_ptr<Platform> platform = createPlatform({request.simulate});
+        frmVantor form(platform->toolkit(), platform->services());
+        const int status = form.run();
+        platform->finish();
+        return status;
+    } catch (const std::exception& e) {
+        std::cerr << "nuvra: impossibile avviare l'orologio: " << e.what() << std::endl;
+        return 1;
+    }
+}

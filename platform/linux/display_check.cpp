@@ -1,0 +1,37 @@
+#include "platform/platform_factory.h"
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace nuvra {
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+std::optional<std::string> displayProblem() {
+    // A chosen platform plugin or a Wayland session is the toolkit's to open.
+    if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    if (!isSet("DISPLAY"))
+        return std::string(
+            "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY "
+            "non sono impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo "
+            "schermo, per esempio: DISPLAY=:0 nuvra");
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error)
+        return "impossibile collegarsi allo schermo grafico " +
+               std::string(std::getenv("DISPLAY")) +
+               " (il server X non risponde o non concede l'accesso).\nAvvia Nuvra dalla "
+               "sessione del desktop.";
+    return std::nullopt;
+}
+
+} // namespace nuvra

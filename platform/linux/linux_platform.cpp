@@ -1,0 +1,87 @@
+// The Linux platform: Qt Widgets for the window, XTest for keys, systemd-logind for switching
+// off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
+// services that act on the machine are replaced by ones that print what they would do.
+
+#include "linux_program_starter.h"
+#include "logind_power_off.h"
+#include "platform/platform_factory.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/x11_settle.h"
+#include "platform/simulated/simulated_services.h"
+#include "platform/stderr_diagnostics.h"
+#include "system_clock.h"
+#include "termination_signals.h"
+#include "timedated_system_time.h"
+#include "xtest_key_typer.h"
+
+#include <iostream>
+#include <memory>
+
+namespace nuvra {
+
+namespace {
+
+// The boxes belong to the clock window, which exists only once the window has been built.
+class WindowDialogs : public Dialogs {
+public:
+    explicit WindowDialogs(qt::QtToolkit& toolkit) : m_toolkit(toolkit) {}
+    std::string askText(const std::string& prompt, const std::string& title,
+                        const std::string& defaultText) override {
+        return QtDialogs(m_toolkit.mainWidget()).askText(prompt, title, defaultText);
+    }
+    int showMessage(const std::string& text, int style, const std::string& title) override {
+        return QtDialogs(m_toolkit.mainWidget()).showMessage(text, style, title);
+    }
+
+private:
+    qt::QtToolkit& m_toolkit;
+};
+
+class LinuxPlatform : public Platform {
+public:
+    explicit LinuxPlatform(bool simulate) : m_dialogs(m_toolkit) {
+        if (simulate) {
+            m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
+            m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
+            m_programs = std::make_unique<SimulatedProgramStarter>(*m_simulationLog);
+            m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
+        } else {
+            m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
+            m_powerOff = std::make_unique<LogindPowerOff>(m_diagnostics);
+            m_programs = std::make_unique<LinuxProgramStarter>(*m_powerOff);
+            m_systemTime = std::make_unique<TimedatedSystemTime>();
+        }
+    }
+
+    Toolkit& toolkit() override { return m_toolkit; }
+    Services services() override {
+        return {m_clock, *m_keys, *m_programs, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
+    }
+    void finish() override {
+        if (m_powerOff)
+            m_powerOff->waitForAnswers();
+    }
+
+private:
+    StderrDiagnostics m_diagnostics;
+    SystemClock m_clock;
+    TerminationSignals m_signals;
+    qt::QtToolkit m_toolkit;
+    QtSettingsStore m_settings;
+    WindowDialogs m_dialogs;
+    std::unique_ptr<SimulationLog> m_simulationLog;
+    std::unique_ptr<LogindPowerOff> m_powerOff;
+    std::unique_ptr<KeyTyper> m_keys;
+    std::unique_ptr<ProgramStarter> m_programs;
+    std::unique_ptr<SystemTimeSetter> m_systemTime;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> createPlatform(const PlatformOptions& options) {
+    return std::make_unique<LinuxPlatform>(options.simulate);
+}
+
+} // namespace nuvra

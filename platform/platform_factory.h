@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services.h"
+#include "toolkit.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nuvra {
+
+struct PlatformOptions {
+    // Print what would be done to the machine (keys, power-off, clock changes) instead of doing it.
+    bool simulate = false;
+};
+
+// The toolkit and services of the platform this program was built for. The one place that knows
+// which bindings exist; main asks it for them.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Toolkit& toolkit() = 0;
+    virtual Services services() = 0;
+    // Called once the event loop has ended: gives requests already made (a power-off asked for
+    // by the last tick) a bounded time to reach the system before the process ends.
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<Platform> createPlatform(const PlatformOptions& options);
+
+// Why no window can be shown here, in words for the user, or nothing when a display is there.
+// Checked before the toolkit starts, which would otherwise abort with its own diagnostics.
+std::optional<std::string> displayProblem();
+
+} // namespace nuvra
