@@ -5,4 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 scripts/build.sh
+# The toolkit-free core, cross-built for Windows: it must not depend on anything Linux has.
+cmake --preset core-mingw >/dev/null
+cmake --build --preset core-mingw >/dev/null
 scripts/with-test-session.sh ctest --preset default "$@"

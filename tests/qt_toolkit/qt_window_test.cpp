@@ -4,8 +4,10 @@
 #include "platform/qt/qt_picture_box.h"
 #include "qt_fixture.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 
 namespace nuvra::test {
 namespace {
@@ -115,6 +117,76 @@ TEST_F(QtWindow, ExitRunsUnloadAndClosesTheWindow) {
     exit->trigger();
     EXPECT_FALSE(toolkit.mainWidget()->isVisible());
     EXPECT_EQ(services.settings["Vantor/Hands/Hcolor"], " 7");
+}
+
+} // namespace
+} // namespace nuvra::test
+
+namespace nuvra::test {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
+    start();
+    form->tmrClock.setEnabled(false);
+    form->Timer1_Timer();
+    QApplication::processEvents();
+    PaintCounter counter;
+    for (const char* name : {"Text3", "Text2", "Text1", "picBackGround"})
+        widget(name)->installEventFilter(&counter);
+    for (int i = 0; i < 50; ++i) {
+        form->Timer1_Timer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(form->Text3.text(), "09:15");
+}
+
+} // namespace
+} // namespace nuvra::test
+
+namespace nuvra::test {
+namespace {
+
+// Collects the areas a widget is asked to repaint.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
+    start();
+    form->tmrClock.setEnabled(false);
+    form->tmrClock_Timer();
+    QApplication::processEvents();
+    PaintRegions regions;
+    QWidget* box = widget("picBackGround");
+    box->installEventFilter(&regions);
+    time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
+    form->tmrClock_Timer();
+    ASSERT_TRUE(waitFor([&] { return !regions.painted.isEmpty(); }));
+    QApplication::processEvents();
+    long area = 0;
+    for (const QRect& r : regions.painted)
+        area += static_cast<long>(r.width()) * r.height();
+    // The hands' boxes, not the 404 x 526 dial.
+    EXPECT_LT(area, 404L * 526 / 3);
+    EXPECT_GT(area, 0);
 }
 
 } // namespace
