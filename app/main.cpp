@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         std::cerr << "nuvra: " << *problem << std::endl;
         return 1;
     }
+    prepareToolkitEnvironment();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nuvra"));

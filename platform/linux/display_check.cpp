@@ -1,5 +1,7 @@
 #include "platform/platform_factory.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -32,6 +34,14 @@ std::optional<std::string> displayProblem() {
                " (il server X non risponde o non concede l'accesso).\nAvvia Nuvra dalla "
                "sessione del desktop.";
     return std::nullopt;
+}
+
+void prepareToolkitEnvironment() {
+    // The shutdown keys are typed through XTEST, which reaches X11 windows only; on a Wayland
+    // desktop with XWayland the window must be an X11 one too, or "E&xit" could not be chosen
+    // by the keys and the window could not centre itself. An explicit choice is respected.
+    if (!isSet("QT_QPA_PLATFORM") && isSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
 } // namespace nuvra
