@@ -5,6 +5,7 @@
 #include "core/time_text.h"
 #include "core/window_fit.h"
 #include "frm_vantor_design.h"
+#include "platform/platform_error.h"
 
 #include <iterator>
 
@@ -71,7 +72,19 @@ void frmVantor::Form_Load() {
 
 short frmVantor::loadHandColor(const char* key) {
     SettingsKey = key;
-    SettingsValue = m_services.settings.readSetting(SettingsAppName, SettingsSection, SettingsKey);
+    SettingsValue.clear();
+    // The colours are a nicety: a settings file that cannot be read must not keep the clock, and
+    // an armed shutdown with it, from starting. It is said once, and the file is left alone.
+    if (!m_settingsUnreadable) {
+        try {
+            SettingsValue =
+                m_services.settings.readSetting(SettingsAppName, SettingsSection, SettingsKey);
+        } catch (const PlatformError& e) {
+            m_settingsUnreadable = true;
+            m_services.diagnostics.report(std::string("nuvra: cannot read the hand colours (") +
+                                          e.what() + "); drawing the hands in black");
+        }
+    }
     const ColourSettingValue value = parseColourSetting(SettingsValue);
     if (value.malformed)
         m_services.diagnostics.report("nuvra: the stored hand colour " + SettingsSection + "/" +

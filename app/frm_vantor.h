@@ -50,6 +50,7 @@ public:
 private:
     Toolkit& m_toolkit;
     Services m_services;
+    bool m_settingsUnreadable = false;
 
 public:
     // Controls, created from the bottom of the z-order up.

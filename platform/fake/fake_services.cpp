@@ -48,6 +48,8 @@ void FakeServices::SystemTimeImpl::setSystemTime(const std::string& text) {
 std::string FakeServices::SettingsImpl::readSetting(const std::string& app,
                                                     const std::string& section,
                                                     const std::string& key) {
+    if (owner->failSettingsReads)
+        throw PlatformError("the settings file has a line that cannot be read");
     const auto it = owner->settings.find(app + "/" + section + "/" + key);
     return it == owner->settings.end() ? std::string() : it->second;
 }

@@ -27,6 +27,7 @@ public:
     // Settings, keyed "app/section/key".
     std::map<std::string, std::string> settings;
     bool failSettingsWrites = false;
+    bool failSettingsReads = false;
 
     // Answers for the input box, in order; an empty queue answers with the default text.
     std::deque<std::string> askAnswers;

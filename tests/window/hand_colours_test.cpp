@@ -80,6 +80,16 @@ TEST_F(HandColours, AnUnreadableTextLoadsAsZeroAndIsReportedOnce) {
     EXPECT_EQ(stored("Hcolor"), " 0");
 }
 
+TEST_F(HandColours, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
+    services.failSettingsReads = true;
+    start();
+    EXPECT_TRUE(toolkit.shown());
+    EXPECT_EQ(form->HourHandColor, 0);
+    EXPECT_EQ(form->SecondHandColor, 0);
+    ASSERT_EQ(services.diagnostics.size(), 1u);
+    EXPECT_NE(services.diagnostics[0].find("cannot be read"), std::string::npos);
+}
+
 TEST_F(HandColours, AFailedWriteIsReportedAndTheProgramStillEnds) {
     start();
     services.failSettingsWrites = true;
