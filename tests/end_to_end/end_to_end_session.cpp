@@ -1,0 +1,32 @@
+#include "end_to_end_session.h"
+
+#include "private_bus.h"
+
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace nuvra::test {
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+std::optional<std::string> whyNoPrivateSession() {
+    // The session sets all three; a $DISPLAY alone could be the user's own screen.
+    if (!isSet("DISPLAY") || !isSet("HOME_FOR_TESTS"))
+        return "needs the private Xvfb display and scratch home of "
+               "scripts/with-test-session.sh ($DISPLAY and $HOME_FOR_TESTS)";
+    if (const auto why = whyNoPrivateSystemBus())
+        return why;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return "xdotool is not installed (scripts/install-deps.sh --tests installs it)";
+    return std::nullopt;
+}
+
+} // namespace nuvra::test

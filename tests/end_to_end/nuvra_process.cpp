@@ -1,0 +1,119 @@
+#include "nuvra_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <ctime>
+
+namespace nuvra::test {
+
+namespace {
+
+std::string fileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+} // namespace
+
+long long realtimeMs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+ScratchHome::ScratchHome() {
+    if (!m_dir.isValid()) {
+        m_failure = "cannot create a scratch home: " + m_dir.errorString().toStdString();
+        return;
+    }
+    for (const char* folder : {"config", "cache", "data", "state"}) {
+        if (!QDir(m_dir.path()).mkdir(QLatin1String(folder)))
+            m_failure = "cannot create the folder " + std::string(folder) + " in the scratch home";
+    }
+}
+
+QString ScratchHome::settingsFilePath() const {
+    return configPath() + QStringLiteral("/Vantor/Vantor.ini");
+}
+
+std::optional<std::string> whyNoFakeClock() {
+    const QString library = QStringLiteral(NUVRA_LIBFAKETIME);
+    if (library.isEmpty() || !QFileInfo::exists(library))
+        return "libfaketime was not found when the tests were configured (Debian: libfaketime; "
+               "scripts/install-deps.sh --tests installs it)";
+    return std::nullopt;
+}
+
+NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
+    : m_outputPath(home.path() + QStringLiteral("/nuvra.stdout")),
+      m_errorPath(home.path() + QStringLiteral("/nuvra.stderr")) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Everything the program or the toolkit might write goes under the scratch home.
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configPath());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));
+    if (launch.display) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        if (!launch.display->isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), *launch.display);
+    }
+    if (!launch.clockStart.isEmpty()) {
+        QString preload = QStringLiteral(NUVRA_LIBFAKETIME);
+        if (const QString other = environment.value(QStringLiteral("LD_PRELOAD")); !other.isEmpty())
+            preload += QLatin1Char(':') + other;
+        environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+        environment.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + launch.clockStart);
+        // Qt's timers run on the monotonic clock; faking it too would stretch or stall them.
+        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    }
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(home.path());
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(m_outputPath);
+    m_process.setStandardErrorFile(m_errorPath);
+
+    m_launchedAtMs = realtimeMs();
+    m_process.start(QStringLiteral(NUVRA_PROGRAM), launch.arguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_failure = "nuvra did not start: " + m_process.errorString().toStdString();
+        return;
+    }
+    m_pid = m_process.processId();
+}
+
+NuvraProcess::~NuvraProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool NuvraProcess::waitForExit(std::chrono::milliseconds limit) {
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    m_process.waitForFinished(static_cast<int>(limit.count()));
+    return m_process.state() == QProcess::NotRunning;
+}
+
+std::string NuvraProcess::standardOutput() const {
+    return fileText(m_outputPath);
+}
+
+std::string NuvraProcess::standardError() const {
+    return fileText(m_errorPath);
+}
+
+std::string NuvraProcess::outputs() const {
+    return "nuvra's standard output:\n" + standardOutput() + "nuvra's standard error:\n" +
+           standardError();
+}
+
+} // namespace nuvra::test
