@@ -98,22 +98,4 @@ std::vector<LoggedCall> StandIn::waitForCalls(std::size_t count) const {
     return logged;
 }
 
-EnvironmentGuard::EnvironmentGuard(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name))
-        m_saved = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-    tzset();
-}
-
-EnvironmentGuard::~EnvironmentGuard() {
-    if (m_saved)
-        setenv(m_name.c_str(), m_saved->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
-    tzset();
-}
-
 } // namespace nuvra::test

@@ -66,20 +66,6 @@ private:
     std::string m_failure;
 };
 
-// Sets (or, with nullptr, unsets) an environment variable for one scope and calls tzset()
-// both ways, so that a TZ change takes effect at once and is undone.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char* name, const char* value);
-    ~EnvironmentGuard();
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_saved;
-};
-
 class RecordingDiagnostics : public Diagnostics {
 public:
     void report(const std::string& line) override { lines.push_back(line); }

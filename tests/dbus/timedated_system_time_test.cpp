@@ -2,6 +2,7 @@
 
 #include "core/utc_conversion.h"
 #include "private_bus.h"
+#include "scoped_env.h"
 
 #include <QTimer>
 
@@ -10,7 +11,7 @@
 namespace nuvra {
 namespace {
 
-using test::EnvironmentGuard;
+using test::ScopedTimeZone;
 using test::StandIn;
 
 constexpr std::chrono::seconds AnswerLimit{10};
@@ -56,7 +57,7 @@ TEST(LocalTimeUsec, FollowsTheZoneAcrossItsChanges) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date.month) + "-" +
                      std::to_string(c.date.day) + " " + std::to_string(c.time.hour) + ":" +
                      std::to_string(c.time.minute));
-        EnvironmentGuard tz("TZ", c.zone);
+        ScopedTimeZone tz(c.zone);
         EXPECT_EQ(localTimeUsec(c.date, c.time), c.utc);
     }
 }
@@ -107,7 +108,7 @@ class TimedatedSystemTimeTest : public test::PrivateSystemBusTest {};
 TEST_F(TimedatedSystemTimeTest, SendsTheUtcInstantOfTheTypedTimeToday) {
     StandIn standIn({"--timedate1", "answer"});
     ASSERT_EQ(standIn.failure(), "");
-    EnvironmentGuard tz("TZ", "Europe/Rome");
+    ScopedTimeZone tz("Europe/Rome");
     struct Case {
         CalendarDate today;
         const char* typed;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
 namespace nuvra::test {
 
 // Sets or unsets an environment variable for the lifetime of the guard, then puts it back.
+// Shared by every test that changes the environment of its own process.
 class ScopedEnv {
 public:
     // A null value unsets the variable.
@@ -31,6 +33,19 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// A time zone for the lifetime of the guard; the C library is told at both ends.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_tz("TZ", zone) { ::tzset(); }
+
+private:
+    // Declared first, so destroyed last: it tells the C library once TZ has been put back.
+    struct Retell {
+        ~Retell() { ::tzset(); }
+    } m_retell;
+    ScopedEnv m_tz;
 };
 
 } // namespace nuvra::test
