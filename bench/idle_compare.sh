@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The whole program at rest, side by side with xclock in the same run on the same display:
+# CPU time, wake-ups and memory over an idle window, the time from start to a mapped window,
+# and the same idle figures once the clock is armed for a time about two hours away.
+#
+# Run it by hand inside the private test session, never on a real display (it types and clicks):
+#   scripts/with-test-session.sh bench/idle_compare.sh [options] [NUVRA]
+#
+#   NUVRA             the program to measure (default: build/app/nuvra of this tree)
+#   --seconds N       length of each idle window (default 60)
+#   --starts N        start each program N times for the start-up time (median), keeping
+#                     the last one running for the idle windows (default 5)
+#   --warmup N        seconds after start-up before the first window begins (default 5)
+#   --launcher PATH   launch_until_mapped (default: bench/ of NUVRA's build folder)
+#   --env NAME=VALUE  an environment setting for the clock only, to measure its effect
+#                     (for instance --env QT_NO_GLIB=1); may be repeated
+#   --no-armed        skip the armed window
+#   --focus-away      give the keyboard focus to xclock for the unarmed window, so that the
+#                     caret of the clock's time box does not blink (by default the clock keeps
+#                     the focus it takes at start-up, as on a desktop)
+#
+# CPU is utime+stime of /proc/PID/stat (whole clock ticks of 10 ms) and, to the nanosecond, the
+# sum of the threads' run time in /proc/PID/task/*/schedstat, from which the share of one core
+# and the goals are worked out. Wake-ups are the voluntary and involuntary context switches of
+# all threads, per second. Memory is VmRSS and VmHWM at the end of the window.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=60
+starts=5
+warmup=5
+launcher=
+armed=1
+focus_away=0
+nuvra_env=()
+nuvra=
+
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --warmup) warmup=$2; shift 2 ;;
+    --starts) starts=$2; shift 2 ;;
+    --launcher) launcher=$2; shift 2 ;;
+    --env) nuvra_env+=("$2"); shift 2 ;;
+    --no-armed) armed=0; shift ;;
+    --focus-away) focus_away=1; shift ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "idle_compare: unknown option $1" >&2; exit 2 ;;
+    *) nuvra=$1; shift ;;
+    esac
+done
+
+if [[ -z "${HOME_FOR_TESTS:-}" || -z "${DISPLAY:-}" ]]; then
+    echo "idle_compare: run me inside scripts/with-test-session.sh; I type and click on \$DISPLAY" >&2
+    exit 2
+fi
+nuvra=${nuvra:-$here/../build/app/nuvra}
+nuvra=$(realpath "$nuvra")
+launcher=${launcher:-$(dirname "$(dirname "$nuvra")")/bench/launch_until_mapped}
+for tool in "$nuvra" "$launcher"; do
+    [[ -x "$tool" ]] || { echo "idle_compare: $tool is missing; build first" >&2; exit 2; }
+done
+for tool in xclock xdotool; do
+    command -v "$tool" >/dev/null || { echo "idle_compare: $tool is missing (scripts/install-deps.sh --tests)" >&2; exit 2; }
+done
+
+work=$(mktemp -d "$HOME_FOR_TESTS/idle.XXXXXX")
+launched=()
+stop_all() {
+    for pid in "${launched[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap stop_all EXIT
+
+# Starts a program through the launcher and sets $started to "<pid> <window> <ms>".
+start_mapped() {
+    local name=$1; shift
+    "$launcher" --timeout 20000 -- "$@" >"$work/$name.launch" 2>"$work/$name.err" &
+    launcher_pid=$!
+    for _ in $(seq 400); do
+        [[ -s "$work/$name.launch" ]] && break
+        kill -0 "$launcher_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [[ ! -s "$work/$name.launch" ]]; then
+        echo "idle_compare: $name did not map a window:" >&2
+        cat "$work/$name.err" >&2
+        exit 1
+    fi
+    started=$(head -n1 "$work/$name.launch")
+    launched+=("${started%% *}")
+}
+
+# Starts a program $starts times and keeps the last one running; sets $started as above and
+# $map_times to "<median> <min> <max>" of the start-to-mapped times in ms, $all_times to all of
+# them in order.
+start_repeatedly() {
+    local name=$1; shift
+    local times=() i
+    for ((i = 1; i <= starts; ++i)); do
+        start_mapped "$name" "$@"
+        times+=("${started##* }")
+        if ((i < starts)); then
+            kill "${started%% *}"
+            wait "$launcher_pid" || true
+            unset 'launched[-1]'
+        fi
+    done
+    all_times="${times[*]}"
+    map_times=$(printf '%s\n' "${times[@]}" | sort -g | awk '{v[NR] = $1}
+        END {printf "%.1f %.1f %.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR]}')
+}
+
+clock_tick=$(getconf CLK_TCK)
+
+# "<cpu ms from stat> <on-cpu ns from schedstat> <context switches> <VmRSS kB> <VmHWM kB>"
+sample() {
+    local pid=$1
+    local stat ticks ns=0 switches=0 n task
+    stat=$(cat "/proc/$pid/stat")
+    stat=${stat##*) }
+    read -r -a fields <<<"$stat"
+    ticks=$((fields[11] + fields[12]))
+    for task in /proc/"$pid"/task/*; do
+        read -r n _ <"$task/schedstat" 2>/dev/null || continue
+        ns=$((ns + n))
+        n=$(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$task/status" 2>/dev/null || echo 0)
+        switches=$((switches + n))
+    done
+    local rss hwm
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+    hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+    echo "$((ticks * 1000 / clock_tick)) $ns $switches $rss $hwm"
+}
+
+# Measures the idle window for both programs; sets rows[label] for the table.
+declare -A rows
+measure() {
+    local label_a=$1 pid_a=$2 label_b=$3 pid_b=$4
+    local a0 b0 a1 b1 t0 t1
+    t0=$(date +%s%N)
+    a0=$(sample "$pid_a")
+    b0=$(sample "$pid_b")
+    sleep "$seconds"
+    a1=$(sample "$pid_a")
+    b1=$(sample "$pid_b")
+    t1=$(date +%s%N)
+    rows[$label_a]=$(figures "$a0" "$a1" "$t0" "$t1")
+    rows[$label_b]=$(figures "$b0" "$b1" "$t0" "$t1")
+}
+
+# "<utime+stime ms> <on-CPU ms> <on-CPU % of one core> <wake-ups/s> <rss MB> <hwm MB>"
+figures() {
+    read -r c0 n0 s0 _ _ <<<"$1"
+    read -r c1 n1 s1 rss hwm <<<"$2"
+    awk -v c="$((c1 - c0))" -v n="$((n1 - n0))" -v s="$((s1 - s0))" -v rss="$rss" -v hwm="$hwm" \
+        -v ms="$((($4 - $3) / 1000000))" 'BEGIN {
+            printf "%d %.1f %.3f %.1f %.1f %.1f", c, n / 1e6, 100 * n / 1e6 / ms, 1000 * s / ms,
+                rss / 1024, hwm / 1024 }'
+}
+
+env_words=()
+[[ ${#nuvra_env[@]} -gt 0 ]] && env_words=(env "${nuvra_env[@]}")
+start_repeatedly nuvra "${env_words[@]}" "$nuvra"
+read -r nuvra_pid nuvra_window _ <<<"$started"
+read -r nuvra_map_ms nuvra_map_min nuvra_map_max <<<"$map_times"
+nuvra_all=$all_times
+start_repeatedly xclock xclock -analog -update 1
+read -r xclock_pid xclock_window _ <<<"$started"
+read -r xclock_map_ms xclock_map_min xclock_map_max <<<"$map_times"
+xclock_all=$all_times
+
+echo "start to mapped window, median (min..max) of $starts starts, then each in order:"
+echo "  nuvra  $nuvra_map_ms ms ($nuvra_map_min..$nuvra_map_max): $nuvra_all${nuvra_env[*]:+ (with ${nuvra_env[*]})}"
+echo "  xclock $xclock_map_ms ms ($xclock_map_min..$xclock_map_max): $xclock_all"
+[[ $focus_away -eq 1 ]] && xdotool windowfocus --sync "$xclock_window"
+sleep "$warmup"
+echo "idle window of $seconds s..."
+measure "nuvra" "$nuvra_pid" "xclock" "$xclock_pid"
+
+if [[ $armed -eq 1 ]]; then
+    arm_at=$(date -d '+2 hours' +%H:%M)
+    # The time box holds the focus when the window opens. The button's place comes from the
+    # window's layout in twips (4920,120 855x495 at 15 twips a pixel) below the menu bar; the
+    # client area is exactly the dial (7890 twips high), so the menu bar is what is left.
+    xdotool windowfocus --sync "$nuvra_window"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$arm_at"
+    window_height=$(xdotool getwindowgeometry "$nuvra_window" | awk -F'[x ]' '/Geometry/ {print $NF}')
+    menu_height=$((window_height - 7890 / 15))
+    xdotool mousemove --window "$nuvra_window" 356 $((menu_height + 24)) click 1
+    title=
+    for _ in $(seq 50); do
+        title=$(xdotool getwindowname "$nuvra_window")
+        [[ "$title" == "Spengo alle $arm_at" ]] && break
+        sleep 0.1
+    done
+    if [[ "$title" != "Spengo alle $arm_at" ]]; then
+        echo "idle_compare: arming for $arm_at failed; the window title is \"$title\"" >&2
+        exit 1
+    fi
+    echo "armed: \"$title\"; settling 2 s, then an armed window of $seconds s..."
+    sleep 2
+    measure "nuvra armed" "$nuvra_pid" "xclock (same time)" "$xclock_pid"
+fi
+
+echo
+printf '%-20s %10s %12s %10s %11s %10s %8s %8s\n' "" "mapped ms" "u+s time ms" "on-CPU ms" \
+    "CPU % core" "wakeups/s" "RSS MB" "HWM MB"
+row() {
+    local label=$1 map=$2
+    read -r c n p w rss hwm <<<"${rows[$label]}"
+    printf '%-20s %10s %12s %10s %11s %10s %8s %8s\n' "$label" "$map" "$c" "$n" "$p" "$w" "$rss" "$hwm"
+}
+row nuvra "$nuvra_map_ms"
+row xclock "$xclock_map_ms"
+if [[ $armed -eq 1 ]]; then
+    row "nuvra armed" ""
+    row "xclock (same time)" ""
+fi
+
+echo
+read -r _ n_cpu n_pct _ n_rss n_hwm <<<"${rows[nuvra]}"
+read -r _ x_cpu x_pct _ <<<"${rows[xclock]}"
+verdict() { if awk "BEGIN {exit !($1)}"; then echo "met"; else echo "MISSED"; fi; }
+echo "goal: idle CPU no more than xclock's: nuvra $n_pct% vs xclock $x_pct% of a core -> $(verdict "$n_cpu <= $x_cpu")"
+echo "goal: resident memory under 35 MB: VmRSS $n_rss MB, VmHWM $n_hwm MB -> $(verdict "$n_hwm < 35")"
+echo "goal: start to mapped window under 100 ms: median $nuvra_map_ms ms -> $(verdict "$nuvra_map_ms < 100")"
+if [[ $armed -eq 1 ]]; then
+    read -r _ _ a_pct _ <<<"${rows[nuvra armed]}"
+    echo "goal: armed CPU no more than 0.19% of a core: $a_pct% -> $(verdict "$a_pct <= 0.19")"
+fi

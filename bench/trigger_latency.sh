@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The end-to-end trigger latency: from the first instant of the armed minute to the first
+# power-off request reaching the stand-in for systemd-logind, through the whole program (watcher,
+# first-stage timer, XTEST keys, D-Bus call), repeated on fresh starts.
+#
+# Run it by hand inside the private test session, never on a real display (it types and clicks):
+#   scripts/with-test-session.sh bench/trigger_latency.sh [options] [NUVRA]
+#
+#   NUVRA             the program to measure (default: build/app/nuvra of this tree)
+#   --runs N          how many starts to measure (default 7)
+#   --lead S          seconds from a start to its armed minute, enough to start the program
+#                     and arm it (default 4)
+#   --faketime PATH   the libfaketime preload library
+#                     (default /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1)
+#
+# Each start runs under libfaketime with a fixed offset (FAKETIME="+S.NNNNNNNNN"): the program's
+# clock is the real one plus S, so the armed minute begins at a real instant known to the
+# microsecond. The "@date time" form would serve too, but it anchors the faked clock when the
+# library starts inside the program, an instant seen from outside only to a few milliseconds.
+# Monotonic time is left alone (FAKETIME_DONT_FAKE_MONOTONIC=1), so Qt's timers run normally.
+# The keyboard focus is given to an xclock window before the minute, so the typed keys do not
+# reach the clock itself. The stand-in stamps every call with CLOCK_REALTIME in milliseconds.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+runs=7
+lead=4
+faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+nuvra=
+
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --lead) lead=$2; shift 2 ;;
+    --faketime) faketime_lib=$2; shift 2 ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "trigger_latency: unknown option $1" >&2; exit 2 ;;
+    *) nuvra=$1; shift ;;
+    esac
+done
+
+if [[ -z "${HOME_FOR_TESTS:-}" || -z "${DISPLAY:-}" || -z "${DBUS_SYSTEM_BUS_ADDRESS:-}" ]]; then
+    echo "trigger_latency: run me inside scripts/with-test-session.sh; I type on \$DISPLAY and" \
+        "ask for power-off on the system bus" >&2
+    exit 2
+fi
+nuvra=${nuvra:-$here/../build/app/nuvra}
+nuvra=$(realpath "$nuvra")
+build=$(dirname "$(dirname "$nuvra")")
+launcher=$build/bench/launch_until_mapped
+stand_in=$build/tests/dbus/nuvra_dbus_stand_in
+for tool in "$nuvra" "$launcher" "$stand_in"; do
+    [[ -x "$tool" ]] || { echo "trigger_latency: $tool is missing; build first" >&2; exit 2; }
+done
+[[ -r "$faketime_lib" ]] || { echo "trigger_latency: no libfaketime at $faketime_lib (scripts/install-deps.sh --tests)" >&2; exit 2; }
+for tool in xclock xdotool; do
+    command -v "$tool" >/dev/null || { echo "trigger_latency: $tool is missing (scripts/install-deps.sh --tests)" >&2; exit 2; }
+done
+
+work=$(mktemp -d "$HOME_FOR_TESTS/trigger.XXXXXX")
+pids=()
+stop_all() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap stop_all EXIT
+
+# Starts a program through the launcher; sets $started to "<pid> <window> <ms>" and
+# $launcher_pid.
+start_mapped() {
+    local name=$1; shift
+    "$launcher" --timeout 20000 -- "$@" >"$work/$name.launch" 2>"$work/$name.err" &
+    launcher_pid=$!
+    for _ in $(seq 400); do
+        [[ -s "$work/$name.launch" ]] && break
+        kill -0 "$launcher_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [[ ! -s "$work/$name.launch" ]]; then
+        echo "trigger_latency: $name did not map a window:" >&2
+        cat "$work/$name.err" >&2
+        exit 1
+    fi
+    started=$(head -n1 "$work/$name.launch")
+}
+
+log=$work/calls.log
+: >"$log"
+"$stand_in" --log "$log" --login1 answer >"$work/stand_in.out" 2>"$work/stand_in.err" &
+pids+=($!)
+for _ in $(seq 200); do
+    grep -qx ready "$work/stand_in.out" 2>/dev/null && break
+    sleep 0.05
+done
+grep -qx ready "$work/stand_in.out" || { echo "trigger_latency: the stand-in did not start:" >&2; cat "$work/stand_in.err" >&2; exit 1; }
+
+start_mapped xclock xclock -analog -update 1
+read -r xclock_pid xclock_window _ <<<"$started"
+pids+=("$xclock_pid")
+
+latencies=()
+for ((run = 1; run <= runs; ++run)); do
+    # The armed minute begins `lead` seconds from now in real time; in the program's faked time
+    # it is the minute boundary an hour or so ahead.
+    now_ns=$(date +%s%N)
+    minute_real_ns=$((now_ns + lead * 1000000000))
+    minute_fake_s=$(((minute_real_ns / 1000000000 / 60 + 61) * 60))
+    offset_ns=$((minute_fake_s * 1000000000 - minute_real_ns))
+    offset=$(printf '%d.%09d' $((offset_ns / 1000000000)) $((offset_ns % 1000000000)))
+    arm_at=$(date -d "@$minute_fake_s" +%H:%M)
+
+    start_mapped nuvra env LD_PRELOAD="$faketime_lib" FAKETIME="+$offset" \
+        FAKETIME_DONT_FAKE_MONOTONIC=1 "$nuvra"
+    read -r nuvra_pid nuvra_window _ <<<"$started"
+    nuvra_launcher=$launcher_pid
+    pids+=("$nuvra_pid")
+
+    xdotool windowfocus --sync "$nuvra_window"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$arm_at"
+    # The Attiva button sits at 328,8 (57x33) of the client area, below the menu bar; the client
+    # area is exactly the dial, 526 pixels high.
+    window_height=$(xdotool getwindowgeometry "$nuvra_window" | awk -F'[x ]' '/Geometry/ {print $NF}')
+    xdotool mousemove --window "$nuvra_window" 356 $((window_height - 526 + 24)) click 1
+    title=
+    for _ in $(seq 50); do
+        title=$(xdotool getwindowname "$nuvra_window")
+        [[ "$title" == "Spengo alle $arm_at" ]] && break
+        sleep 0.05
+    done
+    [[ "$title" == "Spengo alle $arm_at" ]] || { echo "trigger_latency: arming for $arm_at failed; the title is \"$title\"" >&2; exit 1; }
+    xdotool windowfocus --sync "$xclock_window"
+
+    armed_ns=$(date +%s%N)
+    if ((armed_ns >= minute_real_ns - 200000000)); then
+        echo "trigger_latency: starting and arming took too long for the minute; use a longer --lead" >&2
+        exit 1
+    fi
+    calls_before=$(grep -c PowerOff "$log" || true)
+    first=
+    deadline_ns=$((minute_real_ns + 10000000000))
+    while [[ -z "$first" ]] && (($(date +%s%N) < deadline_ns)); do
+        first=$({ grep PowerOff "$log" || true; } | sed -n "$((calls_before + 1))p" | cut -d' ' -f1)
+        [[ -n "$first" ]] || sleep 0.05
+    done
+    kill "$nuvra_pid"
+    wait "$nuvra_launcher" || true
+    unset 'pids[-1]'
+    if [[ -z "$first" ]]; then
+        echo "trigger_latency: run $run: no power-off request within 10 s of the minute;" \
+            "is libfaketime taking effect on this build?" >&2
+        exit 1
+    fi
+    latency=$((first - minute_real_ns / 1000000))
+    latencies+=("$latency")
+    printf 'run %d: armed for %s (faked clock +%s s), first PowerOff %d ms after the minute began\n' \
+        "$run" "$arm_at" "$offset" "$latency"
+done
+
+printf '%s\n' "${latencies[@]}" | sort -n | awk -v goal=600 '{v[NR] = $1}
+    END {
+        median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "\ntrigger latency over %d runs: median %g ms, min %d ms, max %d ms\n", NR, median, v[1], v[NR]
+        printf "goal: median under %d ms -> %s\n", goal, median < goal ? "met" : "MISSED"
+    }'
