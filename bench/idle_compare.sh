@@ -57,39 +57,13 @@ fi
 nuvra=${nuvra:-$here/../build/app/nuvra}
 nuvra=$(realpath "$nuvra")
 launcher=${launcher:-$(dirname "$(dirname "$nuvra")")/bench/launch_until_mapped}
-for tool in "$nuvra" "$launcher"; do
-    [[ -x "$tool" ]] || { echo "idle_compare: $tool is missing; build first" >&2; exit 2; }
-done
-for tool in xclock xdotool; do
-    command -v "$tool" >/dev/null || { echo "idle_compare: $tool is missing (scripts/install-deps.sh --tests)" >&2; exit 2; }
-done
+bench=idle_compare
+# shellcheck source=bench/bench_common.sh
+source "$here/bench_common.sh"
+require_built "$nuvra" "$launcher"
+require_commands xclock xdotool
 
 work=$(mktemp -d "$HOME_FOR_TESTS/idle.XXXXXX")
-launched=()
-stop_all() {
-    for pid in "${launched[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap stop_all EXIT
-
-# Starts a program through the launcher and sets $started to "<pid> <window> <ms>".
-start_mapped() {
-    local name=$1; shift
-    "$launcher" --timeout 20000 -- "$@" >"$work/$name.launch" 2>"$work/$name.err" &
-    launcher_pid=$!
-    for _ in $(seq 400); do
-        [[ -s "$work/$name.launch" ]] && break
-        kill -0 "$launcher_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if [[ ! -s "$work/$name.launch" ]]; then
-        echo "idle_compare: $name did not map a window:" >&2
-        cat "$work/$name.err" >&2
-        exit 1
-    fi
-    started=$(head -n1 "$work/$name.launch")
-    launched+=("${started%% *}")
-}
 
 # Starts a program $starts times and keeps the last one running; sets $started as above and
 # $map_times to "<median> <min> <max>" of the start-to-mapped times in ms, $all_times to all of
@@ -103,7 +77,7 @@ start_repeatedly() {
         if ((i < starts)); then
             kill "${started%% *}"
             wait "$launcher_pid" || true
-            unset 'launched[-1]'
+            unset 'pids[-1]'
         fi
     done
     all_times="${times[*]}"

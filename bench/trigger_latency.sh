@@ -49,40 +49,14 @@ nuvra=$(realpath "$nuvra")
 build=$(dirname "$(dirname "$nuvra")")
 launcher=$build/bench/launch_until_mapped
 stand_in=$build/tests/dbus/nuvra_dbus_stand_in
-for tool in "$nuvra" "$launcher" "$stand_in"; do
-    [[ -x "$tool" ]] || { echo "trigger_latency: $tool is missing; build first" >&2; exit 2; }
-done
+bench=trigger_latency
+# shellcheck source=bench/bench_common.sh
+source "$here/bench_common.sh"
+require_built "$nuvra" "$launcher" "$stand_in"
 [[ -r "$faketime_lib" ]] || { echo "trigger_latency: no libfaketime at $faketime_lib (scripts/install-deps.sh --tests)" >&2; exit 2; }
-for tool in xclock xdotool; do
-    command -v "$tool" >/dev/null || { echo "trigger_latency: $tool is missing (scripts/install-deps.sh --tests)" >&2; exit 2; }
-done
+require_commands xclock xdotool
 
 work=$(mktemp -d "$HOME_FOR_TESTS/trigger.XXXXXX")
-pids=()
-stop_all() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap stop_all EXIT
-
-# Starts a program through the launcher; sets $started to "<pid> <window> <ms>" and
-# $launcher_pid.
-start_mapped() {
-    local name=$1; shift
-    "$launcher" --timeout 20000 -- "$@" >"$work/$name.launch" 2>"$work/$name.err" &
-    launcher_pid=$!
-    for _ in $(seq 400); do
-        [[ -s "$work/$name.launch" ]] && break
-        kill -0 "$launcher_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if [[ ! -s "$work/$name.launch" ]]; then
-        echo "trigger_latency: $name did not map a window:" >&2
-        cat "$work/$name.err" >&2
-        exit 1
-    fi
-    started=$(head -n1 "$work/$name.launch")
-}
 
 log=$work/calls.log
 : >"$log"
@@ -95,8 +69,7 @@ done
 grep -qx ready "$work/stand_in.out" || { echo "trigger_latency: the stand-in did not start:" >&2; cat "$work/stand_in.err" >&2; exit 1; }
 
 start_mapped xclock xclock -analog -update 1
-read -r xclock_pid xclock_window _ <<<"$started"
-pids+=("$xclock_pid")
+read -r _ xclock_window _ <<<"$started"
 
 latencies=()
 for ((run = 1; run <= runs; ++run)); do
@@ -113,7 +86,6 @@ for ((run = 1; run <= runs; ++run)); do
         FAKETIME_DONT_FAKE_MONOTONIC=1 "$nuvra"
     read -r nuvra_pid nuvra_window _ <<<"$started"
     nuvra_launcher=$launcher_pid
-    pids+=("$nuvra_pid")
 
     xdotool windowfocus --sync "$nuvra_window"
     xdotool key --clearmodifiers ctrl+a
