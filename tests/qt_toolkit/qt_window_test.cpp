@@ -24,8 +24,9 @@ TEST_F(QtWindow, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     ASSERT_TRUE(client);
     EXPECT_EQ(client->size(), QSize(404, 526));
     EXPECT_EQ(widget("picBackGround")->geometry(), QRect(0, 0, 404, 526));
-    EXPECT_EQ(form->Me.left(), (1920 * 15 - form->Me.width()) / 2);
-    EXPECT_EQ(form->Me.top(), std::trunc((1080 * 15 - form->Me.height()) / 2));
+    const Screen& screen = toolkit.screen();
+    EXPECT_EQ(form->Me.left(), std::trunc((screen.width() - form->Me.width()) / 2));
+    EXPECT_EQ(form->Me.top(), std::trunc((screen.height() - form->Me.height()) / 2));
     EXPECT_EQ(form->Text1.text(), "09:15");
     EXPECT_EQ(form->Text3.text(), "09:15");
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Nuvra 2.1 ");
