@@ -3,16 +3,17 @@
 namespace nuvra {
 
 std::optional<std::string> ReportThrottle::admit(const std::string& report, std::int64_t nowMs) {
-    if (report == m_last && nowMs - m_lastPrintedMs < m_quietMs) {
-        ++m_heldBack;
+    const auto found = m_seen.find(report);
+    if (found != m_seen.end() && nowMs - found->second.lastPrintedMs < m_quietMs) {
+        ++found->second.heldBack;
         return std::nullopt;
     }
     std::string text = report;
-    if (report == m_last && m_heldBack > 0)
-        text += " (repeated " + std::to_string(m_heldBack) + " more times)";
-    m_last = report;
-    m_lastPrintedMs = nowMs;
-    m_heldBack = 0;
+    if (found != m_seen.end() && found->second.heldBack > 0)
+        text += " (repeated " + std::to_string(found->second.heldBack) + " more times)";
+    if (found == m_seen.end() && m_seen.size() >= MaxRemembered)
+        m_seen.clear();
+    m_seen[report] = {nowMs, 0};
     return text;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace nuvra {
 
 // Decides whether a failure report goes out. A handler that fails at every tick would otherwise
-// print the same line fifty times a second; a repeat is held back and summarised once the
-// quiet period has passed or a different report arrives.
+// print the same line fifty times a second, and two handlers failing in turn would do it as
+// well; each distinct report is printed at most once per quiet period, and the repeats held
+// back are counted in its next line.
 class ReportThrottle {
 public:
     explicit ReportThrottle(std::int64_t quietPeriodMs = 10000) : m_quietMs(quietPeriodMs) {}
@@ -17,10 +19,17 @@ public:
     std::optional<std::string> admit(const std::string& report, std::int64_t nowMs);
 
 private:
+    struct Seen {
+        std::int64_t lastPrintedMs = 0;
+        long heldBack = 0;
+    };
+
+    // Reports that carry changing details could grow the table without end; this many is far
+    // more than the program has kinds of failure.
+    static constexpr std::size_t MaxRemembered = 64;
+
     std::int64_t m_quietMs;
-    std::string m_last;
-    std::int64_t m_lastPrintedMs = 0;
-    long m_heldBack = 0;
+    std::map<std::string, Seen> m_seen;
 };
 
 } // namespace nuvra
