@@ -97,6 +97,8 @@ TEST_F(ClockWindow, ExitAndCloseBoxBothUnloadAndEnd) {
     start();
     toolkit.chooseMenu("mnuExit");
     EXPECT_TRUE(toolkit.closed());
+    // The unload handler leaves the close going ahead.
+    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->Me).unloadCancel(), 0);
     EXPECT_EQ(services.settings.size(), 3u);
 }
 
