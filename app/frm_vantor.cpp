@@ -1,6 +1,6 @@
 #include "frm_vantor.h"
 
-#include "core/colour_setting.h"
+#include "core/color_setting.h"
 #include "core/hand_geometry.h"
 #include "core/time_text.h"
 #include "core/window_fit.h"
@@ -12,7 +12,8 @@
 namespace nuvra {
 
 frmVantor::frmVantor(Toolkit& toolkit, const Services& services)
-    : m_toolkit(toolkit), m_services(services),
+    : m_toolkit(toolkit), m_services(services), m_keys(services.keys),
+      m_programs(services.powerOff),
       Me(toolkit.createWindow(design::frmVantor(), {"Form_Load", [this] { Form_Load(); }},
                               {"Form_Unload", [this](int& cancel) { Form_Unload(cancel); }})),
       picBackGround(toolkit.createPictureBox(design::picBackGround())),
@@ -73,7 +74,7 @@ void frmVantor::Form_Load() {
 short frmVantor::loadHandColor(const char* key) {
     SettingsKey = key;
     SettingsValue.clear();
-    // The colours are a nicety: a settings file that cannot be read must not keep the clock, and
+    // The colors are a nicety: a settings file that cannot be read must not keep the clock, and
     // an armed shutdown with it, from starting. It is said once, and the file is left alone.
     if (!m_settingsUnreadable) {
         try {
@@ -81,15 +82,15 @@ short frmVantor::loadHandColor(const char* key) {
                 m_services.settings.readSetting(SettingsAppName, SettingsSection, SettingsKey);
         } catch (const PlatformError& e) {
             m_settingsUnreadable = true;
-            m_services.diagnostics.report(std::string("nuvra: cannot read the hand colours (") +
+            m_services.diagnostics.report(std::string("nuvra: cannot read the hand colors (") +
                                           e.what() + "); drawing the hands in black");
         }
     }
-    const ColourSettingValue value = parseColourSetting(SettingsValue);
+    const ColorSettingValue value = parseColorSetting(SettingsValue);
     if (value.malformed)
-        m_services.diagnostics.report("nuvra: the stored hand colour " + SettingsSection + "/" +
+        m_services.diagnostics.report("nuvra: the stored hand color " + SettingsSection + "/" +
                                       SettingsKey + " = \"" + SettingsValue +
-                                      "\" is not a colour number; using 0 (black)");
+                                      "\" is not a color number; using 0 (black)");
     return value.index;
 }
 
@@ -102,7 +103,7 @@ void frmVantor::Form_Unload(int& Cancel) {
 
 void frmVantor::saveHandColor(const char* key, short index) {
     SettingsKey = key;
-    SettingsValue = colourSettingText(index);
+    SettingsValue = colorSettingText(index);
     m_services.settings.writeSetting(SettingsAppName, SettingsSection, SettingsKey, SettingsValue);
 }
 

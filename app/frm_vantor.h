@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/key_typer.h"
+#include "platform/program_starter.h"
 #include "platform/services.h"
 #include "platform/toolkit.h"
 
@@ -50,6 +52,8 @@ public:
 private:
     Toolkit& m_toolkit;
     Services m_services;
+    KeyTextTyper m_keys;
+    ProgramStarter m_programs;
     bool m_settingsUnreadable = false;
 
 public:

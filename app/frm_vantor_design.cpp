@@ -25,8 +25,8 @@ TextBoxDesign Text3() {
             {120, 240, 975, 375},
             "Text3",
             5,
-            systemColour(SysWindowBackground),
-            systemColour(SysWindowText),
+            systemColor(SysWindowBackground),
+            systemColor(SysWindowText),
             windowFont()};
 }
 
@@ -35,8 +35,8 @@ TextBoxDesign Text1() {
             {3720, 120, 1095, 555},
             "22:00",
             5,
-            systemColour(SysWindowText),
-            systemColour(SysHighlightText),
+            systemColor(SysWindowText),
+            systemColor(SysHighlightText),
             {SansSerif, 18, 700}};
 }
 
@@ -45,8 +45,8 @@ TextBoxDesign Text2() {
             {120, 240, 3615, 495},
             "Inserisci l'ora dello spegnimento",
             0,
-            systemColour(SysWindowText),
-            systemColour(SysWindowBackground),
+            systemColor(SysWindowText),
+            systemColor(SysWindowBackground),
             {SansSerif, 9.75, 700}};
 }
 

@@ -7,15 +7,21 @@ namespace nuvra {
 void frmVantor::mnuSetTime_Click() {
     const std::string offered = CurrentTimeText();
     const std::string answer = m_services.dialogs.askText(SetTimePrompt, BoxTitle, offered);
-    if (!answerNeedsSetting(offered, answer))
+    const SetTimeStep step = setTimeStep(offered, answer);
+    switch (step.action) {
+    case SetTimeStep::Action::Nothing:
         return;
-    try {
-        m_services.systemTime.setSystemTime(answer);
-    } catch (const SetTimeError& e) {
-        const std::string warning = e.kind() == SetTimeError::Kind::InvalidTime
-                                        ? invalidTimeWarning(answer)
-                                        : refusedTimeWarning(e.what());
-        m_services.dialogs.showMessage(warning, MessageStyleWarningOk, BoxTitle);
+    case SetTimeStep::Action::Warn:
+        m_services.dialogs.showMessage(step.warning, MessageStyleWarningOk, BoxTitle);
+        return;
+    case SetTimeStep::Action::Set:
+        try {
+            m_services.systemTime.setSystemTime(step.time);
+        } catch (const SetTimeRefused& e) {
+            m_services.dialogs.showMessage(refusedTimeWarning(e.what()), MessageStyleWarningOk,
+                                           BoxTitle);
+        }
+        return;
     }
 }
 

@@ -41,27 +41,27 @@ void frmVantor::Command2_Click() {
 
 void frmVantor::Timer1_Timer() {
     Text3.setText(CurrentTimeText());
+    // Text3 keeps five characters, so the clock's HH:MM:SS reads back as HH:MM, as Text1 holds.
     if (Text1.text() == Text3.text())
         Timerchiu1.setEnabled(true);
 }
 
 void frmVantor::Timerchiu1_Timer() {
-    KeyTyper& keys = m_services.keys;
-    keys.typeKeys(MenuKeyText, true);
-    keys.typeKeys(UpKeyText, true);
-    keys.typeKeys(EnterKeyText, true);
-    keys.typeKeys(TabKeyText, true);
-    keys.typeKeys(EnterKeyText, true);
-    m_services.programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
+    m_keys.typeKeys(MenuKeyText, true);
+    m_keys.typeKeys(UpKeyText, true);
+    m_keys.typeKeys(EnterKeyText, true);
+    m_keys.typeKeys(TabKeyText, true);
+    m_keys.typeKeys(EnterKeyText, true);
+    m_programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
     Timerchiu2.setEnabled(true);
 }
 
 void frmVantor::Timerchiu2_Timer() {
     Timerchiu1.setEnabled(false);
     for (int repeat = 0; repeat < 3; ++repeat) {
-        m_services.keys.typeKeys(TabKeyText, false);
-        m_services.keys.typeKeys(EnterKeyText, false);
-        m_services.programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
+        m_keys.typeKeys(TabKeyText, false);
+        m_keys.typeKeys(EnterKeyText, false);
+        m_programs.startProgram(ExitWindowsCommandLine, MinimizedWithFocus);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "app/command_line.h"
 #include "app/frm_vantor.h"
+#include "app/program_arguments.h"
 #include "platform/platform_factory.h"
 
 #include <QApplication>

@@ -25,7 +25,7 @@ struct BenchWindow {
 
     explicit BenchWindow(Clock& clockToUse) {
         Services s = fakes.services();
-        Services withClock{clockToUse, s.keys,    s.programs,   s.systemTime,
+        Services withClock{clockToUse, s.keys,    s.powerOff,   s.systemTime,
                            s.settings, s.dialogs, s.diagnostics};
         form = std::make_unique<frmVantor>(toolkit, withClock);
         toolkit.load();

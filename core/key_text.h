@@ -70,6 +70,12 @@ struct ParsedKeyText {
 // malformed text gives no strokes and an error naming what is wrong and where.
 ParsedKeyText parseKeyText(std::string_view text);
 
+// A key text read into the strokes it stands for; the text is kept for messages and logs.
+struct KeySequence {
+    std::string text;
+    std::vector<KeyStroke> strokes;
+};
+
 // The stroke written back in the notation, for messages: "^+{Tab}", "{a 3}", "%f".
 std::string keyStrokeText(const KeyStroke& stroke);
 

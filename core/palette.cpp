@@ -6,12 +6,12 @@ namespace nuvra {
 
 namespace {
 
-constexpr Colour bgr(unsigned r, unsigned g, unsigned b) {
+constexpr Color bgr(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
 }
 
-// The colour values of the CGA/EGA text modes (dark yellow is the hardware's brown).
-constexpr std::array<Colour, 16> TextModePalette = {
+// The color values of the CGA/EGA text modes (dark yellow is the hardware's brown).
+constexpr std::array<Color, 16> TextModePalette = {
     bgr(0x00, 0x00, 0x00), bgr(0x00, 0x00, 0xAA), bgr(0x00, 0xAA, 0x00), bgr(0x00, 0xAA, 0xAA),
     bgr(0xAA, 0x00, 0x00), bgr(0xAA, 0x00, 0xAA), bgr(0xAA, 0x55, 0x00), bgr(0xAA, 0xAA, 0xAA),
     bgr(0x55, 0x55, 0x55), bgr(0x55, 0x55, 0xFF), bgr(0x55, 0xFF, 0x55), bgr(0x55, 0xFF, 0xFF),
@@ -20,7 +20,7 @@ constexpr std::array<Colour, 16> TextModePalette = {
 
 } // namespace
 
-Colour paletteColor(short index) {
+Color paletteColor(short index) {
     if (index < 0 || index >= static_cast<short>(TextModePalette.size()))
         return Black;
     return TextModePalette[static_cast<std::size_t>(index)];

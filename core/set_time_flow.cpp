@@ -2,8 +2,12 @@
 
 namespace nuvra {
 
-bool answerNeedsSetting(const std::string& offered, const std::string& answer) {
-    return !answer.empty() && answer != offered;
+SetTimeStep setTimeStep(const std::string& offered, const std::string& answer) {
+    if (answer.empty() || answer == offered)
+        return {};
+    if (const auto time = parseTimeOfDay(answer))
+        return {SetTimeStep::Action::Set, *time, {}};
+    return {SetTimeStep::Action::Warn, {}, invalidTimeWarning(answer)};
 }
 
 std::string invalidTimeWarning(const std::string& answer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "time_text.h"
+
 #include <string>
 
 namespace nuvra {
@@ -9,13 +11,27 @@ inline constexpr const char* BoxTitle = "Nuvra";
 inline constexpr const char* InvalidTimeWarning = "Orario inserito non valido... ";
 inline constexpr const char* RefusedTimeWarning = "Impossibile impostare l'ora: ";
 
-// The answer goes to the system clock unless it is empty (Cancel, or an emptied field) or is
-// exactly the offered time (OK without editing). Texts are compared as they stand.
-bool answerNeedsSetting(const std::string& offered, const std::string& answer);
+// What the set-time command does with the input box's answer.
+struct SetTimeStep {
+    enum class Action {
+        Nothing, // Cancel, an emptied field, or the offered time unchanged
+        Warn,    // not a time: the warning names the answer as typed
+        Set,     // set the clock's time of day to `time`
+    };
+    Action action = Action::Nothing;
+    TimeOfDay time;
+    std::string warning;
+};
 
-// The warning for a text the clock could not be set to: an invalid time names the answer as
-// typed, a refusal by the system names the reason.
-std::string invalidTimeWarning(const std::string& answer);
+// The answer goes to the system clock unless it is empty or exactly the offered time (OK
+// without editing); texts are compared as they stand, so "9:05:00" where "09:05:00" was offered
+// is a change. What goes is read as a time of day (see parseTimeOfDay), once, here.
+SetTimeStep setTimeStep(const std::string& offered, const std::string& answer);
+
+// The warning for a valid time that the system refused, naming the reason.
 std::string refusedTimeWarning(const std::string& reason);
+
+// The warning for a text that is not a time, naming it as typed.
+std::string invalidTimeWarning(const std::string& answer);
 
 } // namespace nuvra

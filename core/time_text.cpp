@@ -4,7 +4,7 @@
 
 namespace nuvra {
 
-std::string timeText(const LocalDateTime& t) {
+std::string timeText(const TimeOfDay& t) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
     return buf;

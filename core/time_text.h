@@ -8,9 +8,6 @@
 
 namespace nuvra {
 
-// "HH:MM:SS", 24-hour, two digits each.
-std::string timeText(const LocalDateTime& t);
-
 // A time of day typed by the user, as hours, minutes and seconds.
 struct TimeOfDay {
     int hour = 0;
@@ -18,6 +15,12 @@ struct TimeOfDay {
     int second = 0;
     bool operator==(const TimeOfDay&) const = default;
 };
+
+// "HH:MM:SS", 24-hour, two digits each.
+std::string timeText(const TimeOfDay& t);
+inline std::string timeText(const LocalDateTime& t) {
+    return timeText(TimeOfDay{t.hour, t.minute, t.second});
+}
 
 // Accepts H:MM or HH:MM on a 24-hour clock, with blanks around it and "." allowed in place
 // of ":"; returns the canonical "HH:MM" that the watcher can match, or nothing.

@@ -6,23 +6,39 @@ namespace nuvra {
 
 namespace {
 
-// Days from 1970-01-01 to a civil date, after Howard Hinnant's days_from_civil: years start in
-// March so that the leap day falls at the end, and 400-year eras repeat exactly.
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
 constexpr std::int64_t SecondsPerDay = 86400;
 
 } // namespace
 
+// After Howard Hinnant's days_from_civil and civil_from_days: years start in March so that the
+// leap day falls at the end, and 400-year eras of 146097 days repeat exactly.
+std::int64_t daysFromCivil(const CivilDate& date) {
+    const std::int64_t year = date.year - (date.month <= 2 ? 1 : 0);
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear =
+        (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate civilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    CivilDate date;
+    date.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    date.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
+    return date;
+}
+
 std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second) {
-    return daysFromCivil(year, month, day) * SecondsPerDay + hour * 3600 + minute * 60 + second;
+    return daysFromCivil({year, month, day}) * SecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
 std::int64_t localToUtcSeconds(std::int64_t wallSeconds, const UtcOffsetAt& offsetAt) {

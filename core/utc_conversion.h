@@ -5,6 +5,17 @@
 
 namespace nuvra {
 
+struct CivilDate {
+    int year = 1970;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+    bool operator==(const CivilDate&) const = default;
+};
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
+std::int64_t daysFromCivil(const CivilDate& date);
+CivilDate civilFromDays(std::int64_t days);
+
 // Seconds from 1970-01-01 00:00:00 to the given date and time of the proleptic Gregorian
 // calendar, counted as if that wall-clock reading were UTC. Month 1..12, day 1..31.
 std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second);

@@ -28,8 +28,8 @@ struct TextBoxDesign {
     TwipsRect rect;
     std::string text;
     int maxLength = 0; // 0: no limit
-    Colour backColor = systemColour(SysWindowBackground);
-    Colour foreColor = systemColour(SysWindowText);
+    Color backColor = systemColor(SysWindowBackground);
+    Color foreColor = systemColor(SysWindowText);
     FontDesign font;
 };
 
@@ -37,7 +37,7 @@ struct CommandButtonDesign {
     std::string name;
     TwipsRect rect;
     std::string caption;
-    Colour backColor = 0;
+    Color backColor = 0;
     bool visible = true;
     FontDesign font;
 };

@@ -4,7 +4,11 @@
 
 namespace nuvra {
 
+// The one message box style the program shows: a warning icon and one OK button. Bindings
+// refuse any other style with PlatformError and show nothing.
 inline constexpr int MessageStyleWarningOk = 48;
+// The button number a message box answers with when closed by OK.
+inline constexpr int MessageAnswerOk = 1;
 
 // Modal boxes. The window's timers keep running while one is open.
 class Dialogs {

@@ -25,3 +25,16 @@ bool HandlerDispatch::run(const std::string& name, const std::function<void()>& 
 }
 
 } // namespace nuvra
+
+namespace nuvra {
+
+void WindowUnload::run() {
+    if (m_done)
+        return;
+    m_done = true;
+    int cancel = 0;
+    m_dispatch.run(m_handler.name, [&] { m_handler.run(cancel); });
+    m_cancel = cancel;
+}
+
+} // namespace nuvra

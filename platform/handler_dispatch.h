@@ -24,4 +24,23 @@ private:
     ReportThrottle m_throttle;
 };
 
+// The close of a window: its unload handler runs once, however often the window is asked to
+// close, and the close goes ahead whatever the handler did with the cancel flag or whether it
+// failed.
+class WindowUnload {
+public:
+    WindowUnload(UnloadHandler handler, HandlerDispatch& dispatch)
+        : m_handler(std::move(handler)), m_dispatch(dispatch) {}
+
+    void run();
+    bool done() const { return m_done; }
+    int cancel() const { return m_cancel; } // as the handler left it; -1 before it ran
+
+private:
+    UnloadHandler m_handler;
+    HandlerDispatch& m_dispatch;
+    bool m_done = false;
+    int m_cancel = -1;
+};
+
 } // namespace nuvra

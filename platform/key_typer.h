@@ -1,16 +1,29 @@
 #pragma once
 
+#include "core/key_text.h"
+
 #include <string>
 
 namespace nuvra {
 
-// Types a key text ("%{F}", "{Tab}", ...) into whichever window is active. With `wait` it returns
-// only when the keys have been processed, by the display and by this program's own window if
-// they reached it; without, at once. Throws PlatformError on a malformed text or a failure.
-class KeyTyper {
+// Types strokes into whichever window is active; each platform binds it its own way. With
+// `wait` it returns only when the keys have been processed, by the display and by this
+// program's own window if they reached it; without, at once. Throws PlatformError on a failure.
+class KeyStrokeTyper {
 public:
-    virtual ~KeyTyper() = default;
-    virtual void typeKeys(const std::string& keyText, bool wait) = 0;
+    virtual ~KeyStrokeTyper() = default;
+    virtual void typeStrokes(const KeySequence& keys, bool wait) = 0;
+};
+
+// Types a key text ("%{F}", "{Tab}", ...): the text is read here, once, for every platform, and
+// a malformed one fails with PlatformError before any key goes out.
+class KeyTextTyper {
+public:
+    explicit KeyTextTyper(KeyStrokeTyper& strokes) : m_strokes(strokes) {}
+    void typeKeys(const std::string& keyText, bool wait);
+
+private:
+    KeyStrokeTyper& m_strokes;
 };
 
 } // namespace nuvra

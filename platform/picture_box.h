@@ -19,7 +19,7 @@ public:
     virtual void setScale(float x1, float y1, float x2, float y2) = 0;
     virtual void setDrawWidth(int pixels) = 0;
     virtual void clearDrawings() = 0;
-    virtual void drawLine(float x1, float y1, float x2, float y2, Colour colour) = 0;
+    virtual void drawLine(float x1, float y1, float x2, float y2, Color color) = 0;
 };
 
 } // namespace nuvra

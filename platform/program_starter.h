@@ -1,16 +1,25 @@
 #pragma once
 
+#include "power_off.h"
+
 #include <string>
 
 namespace nuvra {
 
-// Starts a program without waiting for it. The exit-Windows command line stands for "switch this
-// computer off", which each platform does its own way. Throws PlatformError when the program
-// cannot be started (for the power-off: when the request cannot be sent).
+// Starts the programs the window's handlers name. The only one they name is the exit-Windows
+// command line, which to this program means "switch this computer off": it becomes a power-off
+// request, on every platform alike. Any other command line is refused with PlatformError and
+// starts nothing.
 class ProgramStarter {
 public:
-    virtual ~ProgramStarter() = default;
-    virtual int startProgram(const std::string& commandLine, int windowStyle) = 0;
+    explicit ProgramStarter(PowerOff& powerOff) : m_powerOff(powerOff) {}
+
+    // The window style has no meaning for a power-off request. Returns the task number, which
+    // is 0: no program is started.
+    int startProgram(const std::string& commandLine, int windowStyle);
+
+private:
+    PowerOff& m_powerOff;
 };
 
 } // namespace nuvra

@@ -16,11 +16,6 @@
 
 namespace nuvra {
 
-struct UnloadHandler {
-    std::string name;
-    std::function<void(int& cancel)> run;
-};
-
 struct MenuEntry {
     MenuItemDesign item;
     Handler click;

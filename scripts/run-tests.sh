@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
-scripts/build.sh
+scripts/check-format.sh
+scripts/build.sh --warnings-as-errors
 # The toolkit-free core, cross-built for Windows: it must not depend on anything Linux has.
-cmake --preset core-mingw >/dev/null
+cmake --preset core-mingw -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset core-mingw >/dev/null
 scripts/with-test-session.sh ctest --preset default "$@"

@@ -1,21 +1,11 @@
 #include "fake_controls.h"
 
+#include "core/utf8.h"
+
 namespace nuvra::fake {
 
-FakeWindow::FakeWindow(
-    const WindowDesign& design, UnloadHandler unload,
-    std::function<void(const std::string&, const std::function<void()>&)> dispatch)
-    : m_caption(design.caption), m_unload(std::move(unload)), m_dispatch(std::move(dispatch)) {}
-
-void FakeWindow::unload() {
-    if (m_closed)
-        return;
-    int cancel = 0;
-    m_dispatch(m_unload.name, [&] { m_unload.run(cancel); });
-    m_cancel = cancel;
-    // The close goes ahead whatever the handler did: a close is never refused.
-    m_closed = true;
-}
+FakeWindow::FakeWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
+    : m_caption(design.caption), m_unload(std::move(unload), dispatch) {}
 
 void FakePictureBox::move(float left, float top) {
     m_rect.left = left;
@@ -27,24 +17,9 @@ void FakePictureBox::clearDrawings() {
     ++m_clears;
 }
 
-void FakePictureBox::drawLine(float x1, float y1, float x2, float y2, Colour colour) {
-    m_lines.push_back({x1, y1, x2, y2, colour});
+void FakePictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
+    m_lines.push_back({x1, y1, x2, y2, color});
 }
-
-namespace {
-
-// Keeps the first `count` characters of UTF-8 text, never splitting a character.
-std::string firstCharacters(const std::string& text, int count) {
-    std::size_t i = 0;
-    for (int n = 0; n < count && i < text.size(); ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return text.substr(0, i);
-}
-
-} // namespace
 
 FakeTextBox::FakeTextBox(const TextBoxDesign& design) : m_design(design) {
     setText(design.text);

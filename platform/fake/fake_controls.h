@@ -3,6 +3,7 @@
 #include "core/scale_mapping.h"
 #include "platform/control_design.h"
 #include "platform/handler.h"
+#include "platform/handler_dispatch.h"
 #include "platform/toolkit.h"
 #include "virtual_time.h"
 
@@ -15,7 +16,7 @@ namespace nuvra::fake {
 
 struct Line {
     float x1, y1, x2, y2;
-    Colour colour;
+    Color color;
 };
 
 // Frame sizes of a typical desktop, so that the fit arithmetic has something to take away.
@@ -25,8 +26,7 @@ inline constexpr float MenuBarTwips = 22 * 15;
 
 class FakeWindow : public Window {
 public:
-    FakeWindow(const WindowDesign& design, UnloadHandler unload,
-               std::function<void(const std::string&, const std::function<void()>&)> dispatch);
+    FakeWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch);
 
     std::string caption() const override { return m_caption; }
     void setCaption(const std::string& caption) override { m_caption = caption; }
@@ -42,19 +42,16 @@ public:
     float scaleHeight() const override { return m_height - FrameHeightTwips - MenuBarTwips; }
     WindowState windowState() const override { return m_state; }
     void setWindowState(WindowState state) override { m_state = state; }
-    void unload() override;
+    void unload() override { m_unload.run(); }
 
-    bool closed() const { return m_closed; }
-    int unloadCancel() const { return m_cancel; }
+    bool closed() const { return m_unload.done(); }
+    int unloadCancel() const { return m_unload.cancel(); }
 
 private:
     std::string m_caption;
     float m_left = 1200, m_top = 900, m_width = 7000, m_height = 9000;
     WindowState m_state = WindowState::Normal;
-    UnloadHandler m_unload;
-    std::function<void(const std::string&, const std::function<void()>&)> m_dispatch;
-    bool m_closed = false;
-    int m_cancel = -1;
+    WindowUnload m_unload;
 };
 
 class FakePictureBox : public PictureBox {
@@ -69,10 +66,10 @@ public:
     void setScale(float x1, float y1, float x2, float y2) override { m_scale = {x1, y1, x2, y2}; }
     void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
     void clearDrawings() override;
-    void drawLine(float x1, float y1, float x2, float y2, Colour colour) override;
+    void drawLine(float x1, float y1, float x2, float y2, Color color) override;
 
     const std::vector<Line>& lines() const { return m_lines; }
-    int drawings() const { return m_clears; } // how many times the lines were cleared
+    int timesCleared() const { return m_clears; }
     UserScale scale() const { return m_scale; }
     int drawWidth() const { return m_drawWidth; }
 
@@ -101,14 +98,14 @@ public:
     explicit FakeCommandButton(const CommandButtonDesign& design)
         : m_caption(design.caption), m_backColor(design.backColor), m_visible(design.visible) {}
     std::string caption() const override { return m_caption; }
-    Colour backColor() const override { return m_backColor; }
-    void setBackColor(Colour colour) override { m_backColor = colour; }
+    Color backColor() const override { return m_backColor; }
+    void setBackColor(Color color) override { m_backColor = color; }
     bool visible() const override { return m_visible; }
     void setVisible(bool visible) override { m_visible = visible; }
 
 private:
     std::string m_caption;
-    Colour m_backColor;
+    Color m_backColor;
     bool m_visible;
 };
 

@@ -7,42 +7,38 @@ namespace nuvra::fake {
 
 FakeServices::FakeServices(VirtualTime& time) : m_time(time) {
     m_clock.time = &time;
-    m_keys.owner = m_programs.owner = m_systemTime.owner = this;
+    m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = this;
 }
 
 Services FakeServices::services() {
-    return {m_clock, m_keys, m_programs, m_systemTime, m_settings, m_dialogs, m_diagnostics};
+    return {m_clock, m_keys, m_powerOff, m_systemTime, m_settings, m_dialogs, m_diagnostics};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
     trace.push_back({m_time.elapsedMs(), kind, text});
 }
 
-void FakeServices::KeysImpl::typeKeys(const std::string& keyText, bool wait) {
+void FakeServices::KeysImpl::typeStrokes(const KeySequence& keys, bool wait) {
     if (owner->failKeys)
         throw PlatformError(*owner->failKeys);
-    owner->record(wait ? "keys" : "keys-nowait", keyText);
+    owner->record(wait ? "keys" : "keys-nowait", keys.text);
 }
 
-int FakeServices::ProgramsImpl::startProgram(const std::string& commandLine, int windowStyle) {
-    owner->record("start", commandLine + " /style " + std::to_string(windowStyle));
-    return 1;
+void FakeServices::PowerOffImpl::requestPowerOff() {
+    owner->record("power-off", "");
 }
 
-void FakeServices::SystemTimeImpl::setSystemTime(const std::string& text) {
-    const auto time = parseTimeOfDay(text);
-    if (!time)
-        throw SetTimeError(SetTimeError::Kind::InvalidTime, "not a time: " + text);
+void FakeServices::SystemTimeImpl::setSystemTime(const TimeOfDay& time) {
     if (owner->refuseSetTime)
-        throw SetTimeError(SetTimeError::Kind::Refused, *owner->refuseSetTime);
+        throw SetTimeRefused(*owner->refuseSetTime);
     LocalDateTime now = owner->m_time.wallClock();
-    now.hour = time->hour;
-    now.minute = time->minute;
-    now.second = time->second;
+    now.hour = time.hour;
+    now.minute = time.minute;
+    now.second = time.second;
     now.millisecond = 0;
     owner->m_time.setWallClock(now);
-    owner->record("set-time", text);
+    owner->record("set-time", timeText(time));
 }
 
 std::string FakeServices::SettingsImpl::readSetting(const std::string& app,
@@ -74,8 +70,10 @@ std::string FakeServices::DialogsImpl::askText(const std::string& prompt, const 
 
 int FakeServices::DialogsImpl::showMessage(const std::string& text, int style,
                                            const std::string& title) {
+    if (style != MessageStyleWarningOk)
+        throw PlatformError("cannot show a message box of style " + std::to_string(style));
     owner->record("message", title + " (" + std::to_string(style) + "): " + text);
-    return 1;
+    return MessageAnswerOk;
 }
 
 } // namespace nuvra::fake

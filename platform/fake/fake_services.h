@@ -21,7 +21,8 @@ public:
 
     Services services();
 
-    Trace trace; // every key text, program start, clock change, settings write and box shown
+    // Every key text, power-off request, clock change, settings write and box shown.
+    Trace trace;
     std::vector<std::string> diagnostics;
 
     // Settings, keyed "app/section/key".
@@ -41,17 +42,17 @@ private:
         VirtualTime* time;
         LocalDateTime now() const override { return time->wallClock(); }
     };
-    struct KeysImpl : KeyTyper {
+    struct KeysImpl : KeyStrokeTyper {
         FakeServices* owner;
-        void typeKeys(const std::string& keyText, bool wait) override;
+        void typeStrokes(const KeySequence& keys, bool wait) override;
     };
-    struct ProgramsImpl : ProgramStarter {
+    struct PowerOffImpl : PowerOff {
         FakeServices* owner;
-        int startProgram(const std::string& commandLine, int windowStyle) override;
+        void requestPowerOff() override;
     };
     struct SystemTimeImpl : SystemTimeSetter {
         FakeServices* owner;
-        void setSystemTime(const std::string& text) override;
+        void setSystemTime(const TimeOfDay& time) override;
     };
     struct SettingsImpl : SettingsStore {
         FakeServices* owner;
@@ -76,7 +77,7 @@ private:
     VirtualTime& m_time;
     ClockImpl m_clock;
     KeysImpl m_keys;
-    ProgramsImpl m_programs;
+    PowerOffImpl m_powerOff;
     SystemTimeImpl m_systemTime;
     SettingsImpl m_settings;
     DialogsImpl m_dialogs;

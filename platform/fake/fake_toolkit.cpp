@@ -10,11 +10,7 @@ FakeToolkit::~FakeToolkit() = default;
 
 Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
     m_load = std::move(load);
-    m_window = std::make_unique<FakeWindow>(
-        design, std::move(unload),
-        [this](const std::string& name, const std::function<void()>& body) {
-            m_dispatch.run(name, body);
-        });
+    m_window = std::make_unique<FakeWindow>(design, std::move(unload), m_dispatch);
     return *m_window;
 }
 
@@ -109,7 +105,7 @@ void FakeToolkit::chooseMenu(const std::string& itemName) {
     click(itemName);
 }
 
-void FakeToolkit::closeBox() {
+void FakeToolkit::clickWindowCloseButton() {
     if (m_window)
         m_window->unload();
 }

@@ -39,7 +39,7 @@ public:
     void advance(std::int64_t ms);
     void click(const std::string& buttonName);
     void chooseMenu(const std::string& itemName);
-    void closeBox();
+    void clickWindowCloseButton();
     bool closed() const;
     bool shown() const { return m_shown; }
     std::string failures() const { return m_errors.str(); }

@@ -2,7 +2,6 @@
 // off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
-#include "linux_program_starter.h"
 #include "logind_power_off.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/qt_dialogs.h"
@@ -45,23 +44,24 @@ public:
         if (simulate) {
             m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
             m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
-            m_programs = std::make_unique<SimulatedProgramStarter>(*m_simulationLog);
+            m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
             m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
         } else {
             m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
-            m_powerOff = std::make_unique<LogindPowerOff>(m_diagnostics);
-            m_programs = std::make_unique<LinuxProgramStarter>(*m_powerOff);
+            auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
+            m_logind = logind.get();
+            m_powerOff = std::move(logind);
             m_systemTime = std::make_unique<TimedatedSystemTime>();
         }
     }
 
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
-        return {m_clock, *m_keys, *m_programs, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
+        return {m_clock, *m_keys, *m_powerOff, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
     }
     void finish() override {
-        if (m_powerOff)
-            m_powerOff->waitForAnswers();
+        if (m_logind)
+            m_logind->waitForAnswers();
     }
 
 private:
@@ -72,9 +72,9 @@ private:
     QtSettingsStore m_settings;
     WindowDialogs m_dialogs;
     std::unique_ptr<SimulationLog> m_simulationLog;
-    std::unique_ptr<LogindPowerOff> m_powerOff;
-    std::unique_ptr<KeyTyper> m_keys;
-    std::unique_ptr<ProgramStarter> m_programs;
+    std::unique_ptr<KeyStrokeTyper> m_keys;
+    std::unique_ptr<PowerOff> m_powerOff;
+    LogindPowerOff* m_logind = nullptr; // the real one, whose answers are awaited at the end
     std::unique_ptr<SystemTimeSetter> m_systemTime;
 };
 

@@ -24,7 +24,7 @@ LogindPowerOff::LogindPowerOff(Diagnostics& diagnostics, QDBusConnection bus)
 
 LogindPowerOff::~LogindPowerOff() = default;
 
-void LogindPowerOff::request() {
+void LogindPowerOff::requestPowerOff() {
     if (!m_bus.isConnected())
         throw PlatformError("cannot ask logind to switch the computer off: the system bus is not "
                             "connected (" +

@@ -9,6 +9,7 @@
 
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
+#include "platform/power_off.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -20,18 +21,18 @@ class QEventLoop;
 
 namespace nuvra {
 
-class LogindPowerOff {
+class LogindPowerOff : public PowerOff {
 public:
     explicit LogindPowerOff(Diagnostics& diagnostics,
                             QDBusConnection bus = QDBusConnection::systemBus());
     LogindPowerOff(const LogindPowerOff&) = delete;
     LogindPowerOff& operator=(const LogindPowerOff&) = delete;
-    ~LogindPowerOff();
+    ~LogindPowerOff() override;
 
     // Sends PowerOff(interactive = false) to org.freedesktop.login1 and returns at once.
     // Throws PlatformError only when the request cannot be sent (no system bus); a refusal
     // or a missing service is reported through Diagnostics when its answer arrives.
-    void request();
+    void requestPowerOff() override;
 
     // Runs the event loop until every request sent so far has been answered, or `limit` has
     // passed, so that a request made just before the program ends reaches logind. Returns

@@ -1,7 +1,5 @@
 #include "timedated_system_time.h"
 
-#include "core/utc_conversion.h"
-
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
@@ -62,7 +60,7 @@ std::string setTimeRefusalReason(const std::string& errorName, const std::string
     return OtherRefusalReason + (errorMessage.empty() ? errorName : errorMessage);
 }
 
-CalendarDate localToday() {
+CivilDate localToday() {
     tzset();
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -70,7 +68,7 @@ CalendarDate localToday() {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
 }
 
-std::int64_t localTimeUsec(const CalendarDate& date, const TimeOfDay& time) {
+std::int64_t localTimeUsec(const CivilDate& date, const TimeOfDay& time) {
     // localtime_r does not look at TZ again by itself; a zone changed since the last call
     // (by the user, or by a test) must count.
     tzset();
@@ -86,23 +84,18 @@ std::int64_t localTimeUsec(const CalendarDate& date, const TimeOfDay& time) {
 }
 
 TimedatedSystemTime::TimedatedSystemTime(std::chrono::milliseconds answerLimit,
-                                         std::function<CalendarDate()> today, QDBusConnection bus)
+                                         std::function<CivilDate()> today, QDBusConnection bus)
     : m_answerLimit(answerLimit), m_today(std::move(today)), m_bus(std::move(bus)) {}
 
-void TimedatedSystemTime::setSystemTime(const std::string& text) {
-    const auto time = parseTimeOfDay(text);
-    if (!time)
-        throw SetTimeError(SetTimeError::Kind::InvalidTime, "not a time of day: " + text);
+void TimedatedSystemTime::setSystemTime(const TimeOfDay& time) {
     if (m_waiting)
-        throw SetTimeError(SetTimeError::Kind::Refused,
-                           "una richiesta precedente di impostare l'ora attende ancora risposta");
+        throw SetTimeRefused("una richiesta precedente di impostare l'ora attende ancora risposta");
     if (!m_bus.isConnected())
-        throw SetTimeError(
-            SetTimeError::Kind::Refused,
+        throw SetTimeRefused(
             setTimeRefusalReason(DisconnectedError, m_bus.lastError().message().toStdString()));
 
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "SetTime");
-    call << static_cast<qlonglong>(localTimeUsec(m_today(), *time));
+    call << static_cast<qlonglong>(localTimeUsec(m_today(), time));
     call << false; // relative: the value is the time itself, not an adjustment
     call << true;  // interactive: let polkit ask the administrator's password
     call.setInteractiveAuthorizationAllowed(true);
@@ -121,11 +114,10 @@ void TimedatedSystemTime::setSystemTime(const std::string& text) {
         m_waiting = false;
     }
     if (!watcher.isFinished())
-        throw SetTimeError(SetTimeError::Kind::Refused, setTimeRefusalReason(NoReplyError, ""));
+        throw SetTimeRefused(setTimeRefusalReason(NoReplyError, ""));
     if (watcher.isError()) {
         const QDBusError error = watcher.error();
-        throw SetTimeError(
-            SetTimeError::Kind::Refused,
+        throw SetTimeRefused(
             setTimeRefusalReason(error.name().toStdString(), error.message().toStdString()));
     }
 }

@@ -9,6 +9,7 @@
 // made during the wait is refused rather than nested.
 
 #include "core/time_text.h"
+#include "core/utc_conversion.h"
 #include "platform/system_time.h"
 
 #include <QDBusConnection>
@@ -20,31 +21,24 @@
 
 namespace nuvra {
 
-struct CalendarDate {
-    int year = 1970;
-    int month = 1; // 1..12
-    int day = 1;   // 1..31
-};
-
 // Today's date on the local wall clock.
-CalendarDate localToday();
+CivilDate localToday();
 
 class TimedatedSystemTime : public SystemTimeSetter {
 public:
     // `answerLimit` bounds the wait for timedated's answer, password prompt included; `today`
     // gives the date the typed time is set on.
     explicit TimedatedSystemTime(std::chrono::milliseconds answerLimit = std::chrono::minutes(5),
-                                 std::function<CalendarDate()> today = localToday,
+                                 std::function<CivilDate()> today = localToday,
                                  QDBusConnection bus = QDBusConnection::systemBus());
 
-    // Sets today's local date at the typed time of day (see parseTimeOfDay). An invalid text
-    // throws SetTimeError::InvalidTime before anything is asked; a refusal, a missing service
-    // or no answer in time throws SetTimeError::Refused with the reason in Italian.
-    void setSystemTime(const std::string& text) override;
+    // Sets today's local date at the time of day. A refusal, a missing service or no answer in
+    // time throws SetTimeRefused with the reason in Italian.
+    void setSystemTime(const TimeOfDay& time) override;
 
 private:
     std::chrono::milliseconds m_answerLimit;
-    std::function<CalendarDate()> m_today;
+    std::function<CivilDate()> m_today;
     QDBusConnection m_bus;
     bool m_waiting = false;
 };
@@ -53,7 +47,7 @@ private:
 // time zone of the process (TZ, or the system's), read afresh on every call. A time skipped or
 // repeated by a daylight-saving change is resolved as localToUtcSeconds (core/utc_conversion.h)
 // says: a repeated time gives the earlier instant, a skipped one is moved on by the gap.
-std::int64_t localTimeUsec(const CalendarDate& date, const TimeOfDay& time);
+std::int64_t localTimeUsec(const CivilDate& date, const TimeOfDay& time);
 
 // The Italian reason shown for a D-Bus error returned by timedated (or raised on the way to
 // it); an unknown error gives a general sentence followed by its message.

@@ -221,17 +221,13 @@ XTestKeyTyper::Connection* XTestKeyTyper::connection() {
     return nullptr;
 }
 
-void XTestKeyTyper::typeKeys(const std::string& keyText, bool wait) {
-    const ParsedKeyText parsed = parseKeyText(keyText);
-    if (!parsed.ok())
-        throw PlatformError("cannot type keys: " + parsed.error);
+void XTestKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
     Connection* open = connection();
     if (!open)
         return;
     Display* display = open->display();
 
-    const std::vector<ResolvedStroke> strokes =
-        resolveStrokes(parsed.strokes, KeyboardMap(display));
+    const std::vector<ResolvedStroke> strokes = resolveStrokes(keys.strokes, KeyboardMap(display));
     for (const ResolvedStroke& stroke : strokes) {
         for (const KeyCode held : stroke.held)
             fakeKey(display, held, true);

@@ -16,9 +16,9 @@
 
 namespace nuvra {
 
-class XTestKeyTyper final : public KeyTyper {
+class XTestKeyTyper final : public KeyStrokeTyper {
 public:
-    // `settleOwnWindow` is called after a waiting typeKeys once the X server has processed the
+    // `settleOwnWindow` is called after a waiting typeStrokes once the X server has processed the
     // keys; it returns when this program's own windows have handled whatever reached them.
     XTestKeyTyper(Diagnostics& diagnostics, std::function<void()> settleOwnWindow);
     ~XTestKeyTyper() override;
@@ -26,10 +26,10 @@ public:
     XTestKeyTyper(const XTestKeyTyper&) = delete;
     XTestKeyTyper& operator=(const XTestKeyTyper&) = delete;
 
-    // Throws PlatformError on a malformed key text or a character the keyboard cannot produce.
-    // Where no key can be injected at all (no X11 display, no XTEST) it reports that once and
-    // returns, so that a shutdown sequence goes on to its power-off request.
-    void typeKeys(const std::string& keyText, bool wait) override;
+    // Throws PlatformError for a character the keyboard cannot produce. Where no key can be
+    // injected at all (no X11 display, no XTEST) it reports that once and returns, so that a
+    // shutdown sequence goes on to its power-off request.
+    void typeStrokes(const KeySequence& keys, bool wait) override;
 
 private:
     class Connection;

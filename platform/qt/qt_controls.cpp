@@ -1,6 +1,6 @@
 #include "qt_controls.h"
 
-#include "twips.h"
+#include "twips_and_colors.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -29,7 +29,7 @@ QtTextBox::QtTextBox(const TextBoxDesign& design, QWidget* parent, QPoint offset
         m_edit->setMaxLength(design.maxLength);
     m_edit->setFont(toQFont(design.font));
     m_edit->setTextMargins(0, 0, 0, 0);
-    // Both colours name roles of the desktop's palette, so resolve them before changing it.
+    // Both colors name roles of the desktop's palette, so resolve them before changing it.
     QPalette pal = m_edit->palette();
     const QColor back = toQColor(design.backColor, pal);
     const QColor fore = toQColor(design.foreColor, pal);
@@ -53,19 +53,19 @@ void QtTextBox::setText(const std::string& text) {
         m_edit->setText(kept);
 }
 
-ColourButton::ColourButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+ColorButton::ColorButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     setText(caption);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ColourButton::setBackColor(Colour colour) {
-    if (colour == m_backColor)
+void ColorButton::setBackColor(Color color) {
+    if (color == m_backColor)
         return;
-    m_backColor = colour;
+    m_backColor = color;
     update();
 }
 
-void ColourButton::paintEvent(QPaintEvent*) {
+void ColorButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, toQColor(m_backColor, palette()));
@@ -92,7 +92,7 @@ void ColourButton::paintEvent(QPaintEvent*) {
 
 QtCommandButton::QtCommandButton(const CommandButtonDesign& design, QWidget* parent,
                                  std::function<void()> onClick)
-    : m_button(new ColourButton(QString::fromStdString(design.caption), parent)) {
+    : m_button(new ColorButton(QString::fromStdString(design.caption), parent)) {
     m_button->setObjectName(QString::fromStdString(design.name));
     m_button->setGeometry(toPixels(design.rect.left), toPixels(design.rect.top),
                           toPixels(design.rect.width), toPixels(design.rect.height));

@@ -26,19 +26,19 @@ private:
     QLineEdit* m_edit;
 };
 
-// A button whose whole face is painted in its background colour, with a raised edge and the
-// caption in the desktop's button-text colour.
-class ColourButton : public QAbstractButton {
+// A button whose whole face is painted in its background color, with a raised edge and the
+// caption in the desktop's button-text color.
+class ColorButton : public QAbstractButton {
 public:
-    ColourButton(const QString& caption, QWidget* parent);
-    Colour backColor() const { return m_backColor; }
-    void setBackColor(Colour colour);
+    ColorButton(const QString& caption, QWidget* parent);
+    Color backColor() const { return m_backColor; }
+    void setBackColor(Color color);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    Colour m_backColor = 0;
+    Color m_backColor = 0;
 };
 
 class QtCommandButton : public CommandButton {
@@ -46,14 +46,14 @@ public:
     QtCommandButton(const CommandButtonDesign& design, QWidget* parent,
                     std::function<void()> onClick);
     std::string caption() const override;
-    Colour backColor() const override { return m_button->backColor(); }
-    void setBackColor(Colour colour) override { m_button->setBackColor(colour); }
+    Color backColor() const override { return m_button->backColor(); }
+    void setBackColor(Color color) override { m_button->setBackColor(color); }
     bool visible() const override { return !m_button->isHidden(); }
     void setVisible(bool visible) override { m_button->setVisible(visible); }
     QWidget* widget() const { return m_button; }
 
 private:
-    ColourButton* m_button;
+    ColorButton* m_button;
 };
 
 class QtTimer : public Timer {

@@ -8,82 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include <array>
-#include <vector>
-
 namespace nuvra {
-
-namespace {
-
-struct ButtonInfo {
-    QMessageBox::StandardButton button;
-    const char* text; // UTF-8
-    int answer;
-};
-
-constexpr std::array<ButtonInfo, 7> Buttons{{
-    {QMessageBox::Ok, "OK", MessageAnswerOk},
-    {QMessageBox::Cancel, "Annulla", MessageAnswerCancel},
-    {QMessageBox::Abort, "Interrompi", MessageAnswerAbort},
-    {QMessageBox::Retry, "Riprova", MessageAnswerRetry},
-    {QMessageBox::Ignore, "Ignora", MessageAnswerIgnore},
-    {QMessageBox::Yes, "Sì", MessageAnswerYes},
-    {QMessageBox::No, "No", MessageAnswerNo},
-}};
-
-const ButtonInfo& infoOf(QMessageBox::StandardButton button) {
-    for (const ButtonInfo& info : Buttons)
-        if (info.button == button)
-            return info;
-    return Buttons.front();
-}
-
-constexpr int ButtonSetMask = 0x0f;
-constexpr int IconMask = 0x70;
-constexpr int DefaultButtonMask = 0x300;
-constexpr int SystemModal = 0x1000;
-
-// The buttons of each classic set, in their classic order.
-std::vector<QMessageBox::StandardButton> buttonSet(int set) {
-    using B = QMessageBox;
-    switch (set) {
-    case 0:
-        return {B::Ok};
-    case 1:
-        return {B::Ok, B::Cancel};
-    case 2:
-        return {B::Abort, B::Retry, B::Ignore};
-    case 3:
-        return {B::Yes, B::No, B::Cancel};
-    case 4:
-        return {B::Yes, B::No};
-    case 5:
-        return {B::Retry, B::Cancel};
-    default:
-        return {};
-    }
-}
-
-QMessageBox::Icon iconOf(int icon) {
-    switch (icon) {
-    case 16:
-        return QMessageBox::Critical;
-    case 32:
-        return QMessageBox::Question;
-    case 48:
-        return QMessageBox::Warning;
-    case 64:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-[[noreturn]] void refuseStyle(int style, const char* why) {
-    throw PlatformError("cannot show the message box: style " + std::to_string(style) + " " + why);
-}
-
-} // namespace
 
 std::string QtDialogs::askText(const std::string& prompt, const std::string& title,
                                const std::string& defaultText) {
@@ -106,34 +31,21 @@ std::string QtDialogs::askText(const std::string& prompt, const std::string& tit
 }
 
 int QtDialogs::showMessage(const std::string& text, int style, const std::string& title) {
-    if (style < 0 || (style & ~(ButtonSetMask | IconMask | DefaultButtonMask | SystemModal)) != 0)
-        refuseStyle(style, "has flags other than buttons, icon, default button and modality");
-    const std::vector<QMessageBox::StandardButton> buttons = buttonSet(style & ButtonSetMask);
-    if (buttons.empty())
-        refuseStyle(style, "asks for an unknown set of buttons");
-    const int icon = style & IconMask;
-    if (icon != 0 && iconOf(icon) == QMessageBox::NoIcon)
-        refuseStyle(style, "asks for an unknown icon");
-    const std::size_t defaultIndex = static_cast<std::size_t>((style & DefaultButtonMask) >> 8);
-    if (defaultIndex >= buttons.size())
-        refuseStyle(style, "makes a button the default that the box does not have");
-
+    if (style != MessageStyleWarningOk)
+        throw PlatformError("cannot show the message box: style " + std::to_string(style) +
+                            " is not one this program uses (only " +
+                            std::to_string(MessageStyleWarningOk) + ", a warning with OK)");
     QPointer<QMessageBox> box = new QMessageBox(m_parent);
     const auto deleteBox = qScopeGuard([&box] { delete box.data(); });
     box->setWindowTitle(QString::fromStdString(title));
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(text));
-    box->setIcon(iconOf(icon));
-    for (QMessageBox::StandardButton button : buttons)
-        box->addButton(button)->setText(QString::fromUtf8(infoOf(button).text));
-    box->setDefaultButton(buttons[defaultIndex]);
-    // A box that closes without a button (the program quitting, say) answers like its last
-    // button, which is Annulla or No wherever the set has one.
-    const int fallback = infoOf(buttons.back()).answer;
+    box->setIcon(QMessageBox::Warning);
+    box->addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box->setDefaultButton(QMessageBox::Ok);
+    // However the box closes (OK, Esc, the program quitting), its one button is the answer.
     box->exec();
-    if (!box || !box->clickedButton())
-        return fallback;
-    return infoOf(box->standardButton(box->clickedButton())).answer;
+    return MessageAnswerOk;
 }
 
 } // namespace nuvra

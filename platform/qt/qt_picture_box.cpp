@@ -1,7 +1,7 @@
 #include "qt_picture_box.h"
 
 #include "platform/platform_error.h"
-#include "twips.h"
+#include "twips_and_colors.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -70,12 +70,12 @@ void QtPictureBox::clearDrawings() {
     update(dirty);
 }
 
-void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Colour colour) {
+void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
     const QRect inner = innerRect();
     const PixelPoint a = toPixels(m_scale, x1, y1, inner.width(), inner.height());
     const PixelPoint b = toPixels(m_scale, x2, y2, inner.width(), inner.height());
     const KeptLine line{QLineF(inner.x() + a.x, inner.y() + a.y, inner.x() + b.x, inner.y() + b.y),
-                        toQColor(colour, palette()), m_drawWidth};
+                        toQColor(color, palette()), m_drawWidth};
     m_lines.push_back(line);
     update(dirtyRect(line));
 }
@@ -111,7 +111,7 @@ void QtPictureBox::paintEvent(QPaintEvent* event) {
     p.setClipRect(inner.intersected(exposed));
     p.setRenderHint(QPainter::Antialiasing);
     for (const KeptLine& l : m_lines) {
-        p.setPen(QPen(l.colour, l.width, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(l.color, l.width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(l.line);
     }
 }

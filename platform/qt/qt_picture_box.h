@@ -25,7 +25,7 @@ public:
     void setScale(float x1, float y1, float x2, float y2) override;
     void setDrawWidth(int pixels) override;
     void clearDrawings() override;
-    void drawLine(float x1, float y1, float x2, float y2, Colour colour) override;
+    void drawLine(float x1, float y1, float x2, float y2, Color color) override;
 
     // The inner drawing area, where the image starts (widget coordinates).
     QRect innerRect() const;
@@ -36,7 +36,7 @@ protected:
 private:
     struct KeptLine {
         QLineF line;
-        QColor colour;
+        QColor color;
         int width;
     };
 

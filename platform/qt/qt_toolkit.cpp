@@ -4,7 +4,7 @@
 #include "qt_controls.h"
 #include "qt_picture_box.h"
 #include "qt_window.h"
-#include "twips.h"
+#include "twips_and_colors.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -39,11 +39,7 @@ std::function<void()> QtToolkit::dispatcher(Handler handler) {
 
 Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
     m_load = std::move(load);
-    m_window = std::make_unique<QtWindow>(
-        design, std::move(unload),
-        [this](const std::string& name, const std::function<void()>& body) {
-            m_dispatch.run(name, body);
-        });
+    m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
     m_widgets["frmVantor"] = m_window->widget();
     return *m_window;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Qt Widgets binding of the toolkit: one main window with a menu bar, a picture box, text
-// boxes, colour buttons and timers, laid out in twips at 15 to the device-independent pixel.
+// boxes, color buttons and timers, laid out in twips at 15 to the device-independent pixel.
 // Needs a QApplication to exist. Supports any Qt platform (xcb, wayland, offscreen); the window
 // manager decides whether minimising shows anything.
 

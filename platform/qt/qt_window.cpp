@@ -1,7 +1,7 @@
 #include "qt_window.h"
 
 #include "qt_controls.h"
-#include "twips.h"
+#include "twips_and_colors.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -22,10 +22,9 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload,
-                   std::function<void(const std::string&, const std::function<void()>&)> dispatch)
-    : m_widget(new MainWindowWidget([this] { runUnload(); })), m_unload(std::move(unload)),
-      m_dispatch(std::move(dispatch)) {
+QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
+    : m_widget(new MainWindowWidget([this] { m_unload.run(); })),
+      m_unload(std::move(unload), dispatch) {
     m_widget->setObjectName(QStringLiteral("frmVantor"));
     m_widget->setFont(toQFont(design.font));
     m_widget->setWindowTitle(QString::fromStdString(design.caption));
@@ -39,14 +38,6 @@ QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload,
 
 QtWindow::~QtWindow() {
     delete m_widget;
-}
-
-void QtWindow::runUnload() {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    int cancel = 0;
-    m_dispatch(m_unload.name, [&] { m_unload.run(cancel); });
 }
 
 std::string QtWindow::caption() const {

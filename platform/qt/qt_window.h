@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/control_design.h"
+#include "platform/handler_dispatch.h"
 #include "platform/toolkit.h"
 #include "platform/window.h"
 
@@ -27,8 +28,7 @@ private:
 // client area below the menu bar.
 class QtWindow : public Window {
 public:
-    QtWindow(const WindowDesign& design, UnloadHandler unload,
-             std::function<void(const std::string&, const std::function<void()>&)> dispatch);
+    QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch);
     ~QtWindow() override;
 
     std::string caption() const override;
@@ -50,14 +50,11 @@ public:
     MainWindowWidget* widget() const { return m_widget; }
 
 private:
-    void runUnload();
     QSize frameExtra() const;
     QSize clientSize() const;
 
     MainWindowWidget* m_widget;
-    UnloadHandler m_unload;
-    std::function<void(const std::string&, const std::function<void()>&)> m_dispatch;
-    bool m_unloaded = false;
+    WindowUnload m_unload;
 };
 
 } // namespace nuvra::qt

@@ -1,12 +1,12 @@
 #pragma once
 
 // Stand-ins for the services that act on the machine, for trying the program safely
-// (nuvra --simulate): each key text, power-off request, program start and clock change is
-// printed on stdout with a timestamp and a plain description instead of being performed.
+// (nuvra --simulate): each key text, power-off request and clock change is printed on stdout
+// with a timestamp and a plain description instead of being performed.
 
 #include "platform/clock.h"
 #include "platform/key_typer.h"
-#include "platform/program_starter.h"
+#include "platform/power_off.h"
 #include "platform/system_time.h"
 
 #include <ostream>
@@ -24,19 +24,19 @@ private:
     std::ostream& m_out;
 };
 
-class SimulatedKeyTyper : public KeyTyper {
+class SimulatedKeyTyper : public KeyStrokeTyper {
 public:
     explicit SimulatedKeyTyper(SimulationLog& log) : m_log(log) {}
-    void typeKeys(const std::string& keyText, bool wait) override;
+    void typeStrokes(const KeySequence& keys, bool wait) override;
 
 private:
     SimulationLog& m_log;
 };
 
-class SimulatedProgramStarter : public ProgramStarter {
+class SimulatedPowerOff : public PowerOff {
 public:
-    explicit SimulatedProgramStarter(SimulationLog& log) : m_log(log) {}
-    int startProgram(const std::string& commandLine, int windowStyle) override;
+    explicit SimulatedPowerOff(SimulationLog& log) : m_log(log) {}
+    void requestPowerOff() override;
 
 private:
     SimulationLog& m_log;
@@ -45,7 +45,7 @@ private:
 class SimulatedSystemTime : public SystemTimeSetter {
 public:
     explicit SimulatedSystemTime(SimulationLog& log) : m_log(log) {}
-    void setSystemTime(const std::string& text) override;
+    void setSystemTime(const TimeOfDay& time) override;
 
 private:
     SimulationLog& m_log;

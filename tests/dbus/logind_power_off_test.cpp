@@ -25,7 +25,7 @@ TEST_F(LogindPowerOffTest, AnsweredRequestReachesLogindOnTheSystemBus) {
     RecordingDiagnostics diagnostics;
     LogindPowerOff powerOff(diagnostics);
 
-    powerOff.request();
+    powerOff.requestPowerOff();
     EXPECT_EQ(powerOff.pendingRequests(), 1); // nothing was waited for on the way
     EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
 
@@ -49,9 +49,9 @@ TEST_F(LogindPowerOffTest, RefusalIsReportedOnceAndTheNextCallAsksAgain) {
         RecordingDiagnostics diagnostics;
         LogindPowerOff powerOff(diagnostics);
 
-        EXPECT_NO_THROW(powerOff.request());
+        EXPECT_NO_THROW(powerOff.requestPowerOff());
         EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
-        EXPECT_NO_THROW(powerOff.request());
+        EXPECT_NO_THROW(powerOff.requestPowerOff());
         EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
 
         EXPECT_EQ(standIn.calls().size(), 2u);
@@ -67,7 +67,7 @@ TEST_F(LogindPowerOffTest, AbsentServiceIsReportedNotThrown) {
     RecordingDiagnostics diagnostics;
     LogindPowerOff powerOff(diagnostics);
 
-    EXPECT_NO_THROW(powerOff.request());
+    EXPECT_NO_THROW(powerOff.requestPowerOff());
     EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
 
     ASSERT_EQ(diagnostics.lines.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(LogindPowerOffTest, WaitingForAnswersIsBounded) {
     RecordingDiagnostics diagnostics;
     LogindPowerOff powerOff(diagnostics);
 
-    powerOff.request();
+    powerOff.requestPowerOff();
     EXPECT_FALSE(powerOff.waitForAnswers(std::chrono::milliseconds(200)));
     EXPECT_EQ(powerOff.pendingRequests(), 1);
     // The request did reach the bus before the wait gave up.
@@ -93,7 +93,7 @@ TEST(LogindPowerOff, UnconnectedBusThrowsSayingSo) {
     LogindPowerOff powerOff(diagnostics, QDBusConnection::connectToBus(
                                              "unix:path=/nonexistent/nuvra-bus", "nuvra-nowhere"));
     try {
-        powerOff.request();
+        powerOff.requestPowerOff();
         FAIL() << "no exception";
     } catch (const PlatformError& e) {
         EXPECT_THAT(e.what(), HasSubstr("system bus is not connected"));

@@ -21,10 +21,10 @@ std::int64_t utcUsec(int year, int month, int day, int hour, int minute, int sec
 }
 
 // What setSystemTime threw, if anything.
-std::optional<SetTimeError> setTimeError(SystemTimeSetter& setter, const std::string& text) {
+std::optional<SetTimeRefused> setTimeError(SystemTimeSetter& setter, const TimeOfDay& time) {
     try {
-        setter.setSystemTime(text);
-    } catch (const SetTimeError& e) {
+        setter.setSystemTime(time);
+    } catch (const SetTimeRefused& e) {
         return e;
     }
     return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<SetTimeError> setTimeError(SystemTimeSetter& setter, const std::st
 TEST(LocalTimeUsec, FollowsTheZoneAcrossItsChanges) {
     struct Case {
         const char* zone;
-        CalendarDate date;
+        CivilDate date;
         TimeOfDay time;
         std::int64_t utc; // microseconds
     };
@@ -97,9 +97,8 @@ TEST(TimedatedSystemTime, NoSystemBusMeansNoService) {
     TimedatedSystemTime setter(
         AnswerLimit, localToday,
         QDBusConnection::connectToBus("unix:path=/nonexistent/nuvra-bus", "nuvra-nowhere"));
-    const auto error = setTimeError(setter, "12:00:00");
+    const auto error = setTimeError(setter, {12, 0, 0});
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), SetTimeError::Kind::Refused);
     EXPECT_STREQ(error->what(), ServiceUnavailableReason);
 }
 
@@ -110,47 +109,31 @@ TEST_F(TimedatedSystemTimeTest, SendsTheUtcInstantOfTheTypedTimeToday) {
     ASSERT_EQ(standIn.failure(), "");
     ScopedTimeZone tz("Europe/Rome");
     struct Case {
-        CalendarDate today;
-        const char* typed;
+        CivilDate today;
+        TimeOfDay time;
         std::int64_t utc;
     };
     const Case cases[] = {
-        {{2026, 7, 1}, "23:59:59", utcUsec(2026, 7, 1, 21, 59, 59)},
-        {{2026, 3, 29}, " 3:30 ", utcUsec(2026, 3, 29, 1, 30, 0)},     // the day clocks go forward
-        {{2026, 10, 25}, "2:30:15", utcUsec(2026, 10, 25, 0, 30, 15)}, // the hour that repeats
+        {{2026, 7, 1}, {23, 59, 59}, utcUsec(2026, 7, 1, 21, 59, 59)},
+        {{2026, 3, 29}, {3, 30, 0}, utcUsec(2026, 3, 29, 1, 30, 0)}, // the day clocks go forward
+        {{2026, 10, 25}, {2, 30, 15}, utcUsec(2026, 10, 25, 0, 30, 15)}, // the hour that repeats
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(timeText(c.time));
         TimedatedSystemTime setter(AnswerLimit, [&] { return c.today; });
-        EXPECT_NO_THROW(setter.setSystemTime(c.typed));
+        EXPECT_NO_THROW(setter.setSystemTime(c.time));
     }
 
     const auto calls = standIn.calls();
     ASSERT_EQ(calls.size(), std::size(cases));
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE(cases[i].typed);
+        SCOPED_TRACE(timeText(cases[i].time));
         EXPECT_EQ(calls[i].method, "org.freedesktop.timedate1.SetTime");
         EXPECT_EQ(calls[i].args.at("usec_utc"), std::to_string(cases[i].utc));
         EXPECT_EQ(calls[i].args.at("relative"), "false");
         EXPECT_EQ(calls[i].args.at("interactive"), "true");
         EXPECT_EQ(calls[i].args.at("allow_interactive_authorization"), "true");
     }
-}
-
-TEST_F(TimedatedSystemTimeTest, InvalidTextAsksNothing) {
-    StandIn standIn({"--timedate1", "answer"});
-    ASSERT_EQ(standIn.failure(), "");
-    TimedatedSystemTime setter(AnswerLimit);
-    for (const char* typed : {"", "abc", "25:00", "12:3", "12.30.00"}) {
-        SCOPED_TRACE(typed);
-        const auto error = setTimeError(setter, typed);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), SetTimeError::Kind::InvalidTime);
-    }
-    // Calls on one connection arrive in order, so a valid one afterwards being the first
-    // logged shows that none went before it.
-    EXPECT_NO_THROW(setter.setSystemTime("12:00:00"));
-    EXPECT_EQ(standIn.calls().size(), 1u);
 }
 
 TEST_F(TimedatedSystemTimeTest, RefusalsAreExplainedInItalian) {
@@ -174,9 +157,8 @@ TEST_F(TimedatedSystemTimeTest, RefusalsAreExplainedInItalian) {
         StandIn standIn({"--timedate1", c.mode});
         ASSERT_EQ(standIn.failure(), "");
         TimedatedSystemTime setter(AnswerLimit);
-        const auto error = setTimeError(setter, "12:00:00");
+        const auto error = setTimeError(setter, {12, 0, 0});
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), SetTimeError::Kind::Refused);
         EXPECT_EQ(error->what(), c.reason);
         EXPECT_EQ(standIn.calls().size(), 1u);
     }
@@ -185,9 +167,8 @@ TEST_F(TimedatedSystemTimeTest, RefusalsAreExplainedInItalian) {
 TEST_F(TimedatedSystemTimeTest, AbsentServiceIsUnavailable) {
     ASSERT_FALSE(test::nameIsOwned("org.freedesktop.timedate1"));
     TimedatedSystemTime setter(AnswerLimit);
-    const auto error = setTimeError(setter, "12:00:00");
+    const auto error = setTimeError(setter, {12, 0, 0});
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), SetTimeError::Kind::Refused);
     EXPECT_STREQ(error->what(), ServiceUnavailableReason);
 }
 
@@ -202,10 +183,9 @@ TEST_F(TimedatedSystemTimeTest, WaitKeepsTimersRunningAndGivesUp) {
     QObject::connect(&clockHands, &QTimer::timeout, [&] { ++ticks; });
     clockHands.start(10);
 
-    const auto error = setTimeError(setter, "12:00:00");
+    const auto error = setTimeError(setter, {12, 0, 0});
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), SetTimeError::Kind::Refused);
     EXPECT_STREQ(error->what(), ServiceUnavailableReason);
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(standIn.calls().size(), 1u);

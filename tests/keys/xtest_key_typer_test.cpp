@@ -49,7 +49,9 @@ protected:
     void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
 
     RecordingDiagnostics m_diagnostics;
-    XTestKeyTyper m_typer{m_diagnostics, makeX11Settle()};
+    XTestKeyTyper m_strokes{m_diagnostics, makeX11Settle()};
+    // Key texts reach the typer as the window's handlers send them: read once, above it.
+    KeyTextTyper m_typer{m_strokes};
 };
 
 // A dialog, so that Enter presses the focused button as it does in the program's boxes.
@@ -188,7 +190,8 @@ public:
 void expectReportedOnceAndReturns(const char* expectedReason) {
     RecordingDiagnostics diagnostics;
     CountingSettle settle;
-    XTestKeyTyper typer(diagnostics, settle.function());
+    XTestKeyTyper strokes(diagnostics, settle.function());
+    KeyTextTyper typer(strokes);
     for (int call = 0; call < 3; ++call) {
         EXPECT_NO_THROW(typer.typeKeys(MenuKeyText, true));
         EXPECT_NO_THROW(typer.typeKeys(TabKeyText, false));

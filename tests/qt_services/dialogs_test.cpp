@@ -165,67 +165,23 @@ TEST_F(QtDialogsTest, AskTextShowsTheBoxAndGivesTheFieldOrNothing) {
     }
 }
 
-TEST_F(QtDialogsTest, ShowMessageFollowsTheClassicStyleNumbers) {
+// The one style the program uses: a warning icon and one OK button, whose answer comes back
+// however the box is closed.
+TEST_F(QtDialogsTest, ShowMessageShowsAWarningWithOneOkButton) {
     struct Case {
         const char* name;
-        int style;
-        QMessageBox::Icon icon;
-        std::vector<std::string> buttons; // sorted
-        const char* defaultButton;
-        const char* click;
-        int expected;
+        std::function<void(QMessageBox&)> close;
     };
     const Case cases[] = {
-        {"warning, OK",
-         MessageStyleWarningOk,
-         QMessageBox::Warning,
-         {"OK"},
-         "OK",
-         "OK",
-         MessageAnswerOk},
-        {"critical, OK/Annulla",
-         16 + 1,
-         QMessageBox::Critical,
-         {"Annulla", "OK"},
-         "OK",
-         "Annulla",
-         MessageAnswerCancel},
-        {"question, Sì/No, Sì",
-         32 + 4,
-         QMessageBox::Question,
-         {"No", "Sì"},
-         "Sì",
-         "Sì",
-         MessageAnswerYes},
-        {"question, Sì/No, No by default",
-         32 + 4 + 256,
-         QMessageBox::Question,
-         {"No", "Sì"},
-         "No",
-         "No",
-         MessageAnswerNo},
-        {"information, OK", 64, QMessageBox::Information, {"OK"}, "OK", "OK", MessageAnswerOk},
-        {"no icon, Interrompi/Riprova/Ignora",
-         2 + 512,
-         QMessageBox::NoIcon,
-         {"Ignora", "Interrompi", "Riprova"},
-         "Ignora",
-         "Riprova",
-         MessageAnswerRetry},
-        {"Sì/No/Annulla",
-         48 + 3,
-         QMessageBox::Warning,
-         {"Annulla", "No", "Sì"},
-         "Sì",
-         "Annulla",
-         MessageAnswerCancel},
-        {"Riprova/Annulla, system modal",
-         16 + 5 + 4096,
-         QMessageBox::Critical,
-         {"Annulla", "Riprova"},
-         "Riprova",
-         "Riprova",
-         MessageAnswerRetry},
+        {"OK clicked",
+         [](QMessageBox& box) {
+             if (QAbstractButton* ok = buttonWithText(box.buttons(), "OK"))
+                 QTest::mouseClick(ok, Qt::LeftButton);
+             else
+                 box.close();
+         }},
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
     };
     const std::string text = "L'ora \"25:00:00\" non è valida <b>";
     for (const Case& c : cases) {
@@ -241,22 +197,15 @@ TEST_F(QtDialogsTest, ShowMessageFollowsTheClassicStyleNumbers) {
             EXPECT_EQ(box->windowTitle(), "Vantor");
             EXPECT_EQ(box->text().toStdString(), text);
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
-            EXPECT_EQ(box->icon(), c.icon);
-            EXPECT_EQ(sortedTexts(box->buttons()), c.buttons);
-            EXPECT_EQ(box->defaultButton() ? box->defaultButton()->text() : QString(),
-                      QString::fromUtf8(c.defaultButton));
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(sortedTexts(box->buttons()), std::vector<std::string>{"OK"});
+            EXPECT_EQ(box->defaultButton() ? box->defaultButton()->text() : QString(), "OK");
             EXPECT_EQ(box->parentWidget(), &window());
             EXPECT_TRUE(box->isModal());
-            QAbstractButton* button = buttonWithText(box->buttons(), c.click);
-            if (!button) {
-                ADD_FAILURE() << "no button " << c.click;
-                box->close();
-                return;
-            }
-            QTest::mouseClick(button, Qt::LeftButton);
+            c.close(*box);
         });
 
-        EXPECT_EQ(dialogs.showMessage(text, c.style, "Vantor"), c.expected);
+        EXPECT_EQ(dialogs.showMessage(text, MessageStyleWarningOk, "Vantor"), MessageAnswerOk);
         EXPECT_GE(driver.ticksWhileOpen(), 2) << "the clock stopped while the box was open";
     }
 }
@@ -271,18 +220,18 @@ TEST_F(QtDialogsTest, BoxesStandAloneWithoutAParent) {
               MessageAnswerOk);
 }
 
-TEST_F(QtDialogsTest, RefusesStylesItDoesNotSupportWithoutShowingABox) {
-    const struct {
-        const char* name;
-        int style;
-    } cases[] = {
-        {"unknown button set", 6}, {"unknown icon", 80}, {"default button the box lacks", 48 + 256},
-        {"help button", 16384},    {"negative", -1},
-    };
+TEST_F(QtDialogsTest, RefusesAnyOtherStyleLoudlyWithoutShowingABox) {
     QtDialogs dialogs(&window());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_THROW(dialogs.showMessage("x", c.style, "Vantor"), PlatformError);
+    for (const int style : {0, 16, 48 + 1, 64, -1}) {
+        SCOPED_TRACE(style);
+        try {
+            dialogs.showMessage("x", style, "Vantor");
+            ADD_FAILURE() << "no exception";
+        } catch (const PlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("style " + std::to_string(style)),
+                      std::string::npos)
+                << e.what();
+        }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

@@ -86,7 +86,7 @@ ino_t inodeOf(const QString& path) {
 }
 
 TEST(QtSettingsStoreTest, TextsComeBackExactlyInThisRunAndALaterOne) {
-    // The colour texts, then texts that INI quoting and escaping must carry through too.
+    // The color texts, then texts that INI quoting and escaping must carry through too.
     const std::vector<std::string> texts{" 0",    " 7",   " 12",   "-3", "5",    "",          " 7 ",
                                          "\"7\"", "1, 2", "a;b=c", "@x", "é\\n", "two\nlines"};
     ConfigHomeGuard home;
@@ -123,7 +123,7 @@ TEST(QtSettingsStoreTest, ReadsHandWrittenFiles) {
         {"quoted blank", "[Hands]\nHcolor=\" 7\"\n", " 7"},
         {"blanks around the equals sign", "[Hands]\nHcolor = -3\n", "-3"},
         {"commas", "[Hands]\nHcolor=1,2\n", "1,2"},
-        {"comment and another section", "; colours\n[Other]\nHcolor=9\n[Hands]\nHcolor=4\n", "4"},
+        {"comment and another section", "; colors\n[Other]\nHcolor=9\n[Hands]\nHcolor=4\n", "4"},
         {"key only in another section", "[Other]\nHcolor=9\n", ""},
     };
     for (const Case& c : cases) {

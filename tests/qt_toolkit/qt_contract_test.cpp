@@ -25,10 +25,10 @@ TEST(QtContract, ALengthLimitKeepsTheFirstCharacters) {
     EXPECT_EQ(unlimited.text(), "Inserisci l'ora dello spegnimento");
 }
 
-TEST(QtContract, ButtonColourReadsBackExactly) {
+TEST(QtContract, ButtonColorReadsBackExactly) {
     QWidget parent;
     qt::QtCommandButton button({"b", {0, 0, 855, 495}, "Attiva", Green, true, {}}, &parent, [] {});
-    for (Colour c : {Red, Green, systemColour(15), Colour{0x123456}}) {
+    for (Color c : {Red, Green, systemColor(15), Color{0x123456}}) {
         button.setBackColor(c);
         EXPECT_EQ(button.backColor(), c);
     }

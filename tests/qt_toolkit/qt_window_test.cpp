@@ -49,7 +49,7 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
                                       tip.y * static_cast<float>(along), 400, 522);
         return shot.pixelColor(static_cast<int>(p.x) + 2, static_cast<int>(p.y) + 2);
     };
-    auto near = [](QColor a, Colour want) {
+    auto near = [](QColor a, Color want) {
         return std::abs(a.red() - static_cast<int>(want & 0xFF)) < 40 &&
                std::abs(a.green() - static_cast<int>((want >> 8) & 0xFF)) < 40 &&
                std::abs(a.blue() - static_cast<int>((want >> 16) & 0xFF)) < 40;

@@ -47,30 +47,30 @@ TEST_F(ClockWindow, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
     const auto& lines = picture().lines();
     const HandEnds e = handEnds(21, 47, 5, {});
     EXPECT_EQ(lines[0].x2, e.minute.x);
-    EXPECT_EQ(lines[0].colour, paletteColor(10));
+    EXPECT_EQ(lines[0].color, paletteColor(10));
     EXPECT_EQ(lines[1].y2, e.hour.y);
-    EXPECT_EQ(lines[1].colour, paletteColor(12));
+    EXPECT_EQ(lines[1].color, paletteColor(12));
     EXPECT_EQ(lines[2].x2, e.second.x);
-    EXPECT_EQ(lines[2].colour, paletteColor(14));
+    EXPECT_EQ(lines[2].color, paletteColor(14));
     EXPECT_EQ(lines[0].x1, 0);
     EXPECT_EQ(lines[0].y1, 0);
 
     toolkit.advance(800); // still second 05
-    EXPECT_EQ(picture().drawings(), 1);
+    EXPECT_EQ(picture().timesCleared(), 1);
     toolkit.advance(100); // second 06 begins at 1000 ms
-    EXPECT_EQ(picture().drawings(), 2);
+    EXPECT_EQ(picture().timesCleared(), 2);
     EXPECT_EQ(form->CurrentSecond, 6);
     toolkit.advance(60'000);
-    EXPECT_EQ(picture().drawings(), 62);
+    EXPECT_EQ(picture().timesCleared(), 62);
 }
 
 TEST_F(ClockWindow, ATickInTheSameSecondDrawsNothingEvenIfTheClockJumped) {
     start();
     toolkit.advance(100);
-    const int drawn = picture().drawings();
+    const int drawn = picture().timesCleared();
     time.setWallClock({2026, 12, 12, 8, 15, 5, 200}); // a set-time to the same second value
     toolkit.advance(100);
-    EXPECT_EQ(picture().drawings(), drawn);
+    EXPECT_EQ(picture().timesCleared(), drawn);
     EXPECT_EQ(form->CurrentHour, 21);
     toolkit.advance(800);
     EXPECT_EQ(form->CurrentHour, 8);
@@ -80,7 +80,7 @@ TEST_F(ClockWindow, AStartInSecondZeroDrawsAtTheFirstTick) {
     time.setWallClock({2026, 12, 12, 10, 0, 0, 0});
     start();
     toolkit.advance(100);
-    EXPECT_EQ(picture().drawings(), 1);
+    EXPECT_EQ(picture().timesCleared(), 1);
     EXPECT_EQ(form->LastSecond, 0);
 }
 
@@ -102,9 +102,9 @@ TEST_F(ClockWindow, ExitAndCloseBoxBothUnloadAndEnd) {
     EXPECT_EQ(services.settings.size(), 3u);
 }
 
-TEST_F(ClockWindow, CloseBoxWritesTheColoursLikeExit) {
+TEST_F(ClockWindow, CloseBoxWritesTheColorsLikeExit) {
     start();
-    toolkit.closeBox();
+    toolkit.clickWindowCloseButton();
     EXPECT_TRUE(toolkit.closed());
     EXPECT_EQ(services.settings["Vantor/Hands/Hcolor"], " 0");
 }
@@ -120,7 +120,7 @@ TEST_F(ClockWindow, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
     const std::string failures = toolkit.failures();
     EXPECT_NE(failures.find("Timerchiu1_Timer failed: no keyboard"), std::string::npos);
     EXPECT_EQ(failures.find("failed", failures.find("failed") + 1), std::string::npos);
-    EXPECT_GE(picture().drawings(), 5);
+    EXPECT_GE(picture().timesCleared(), 5);
 }
 
 } // namespace

@@ -43,16 +43,18 @@ TEST_F(SetTimeCommand, AnswersThatLeaveTheClockAlone) {
     }
 }
 
-TEST_F(SetTimeCommand, AnswersGoToTheSystemClockAsTyped) {
+// Whatever is not empty and not the offered text as it stands is read as a time of day once; the
+// system clock receives the time, the warning names the text as typed.
+TEST_F(SetTimeCommand, AnswersAreReadOnceAndSetOrWarned) {
     struct Case {
         const char* answer;
         const char* outcome; // the trace line after the box
     };
     const Case cases[] = {
         {"23:59:30", "set-time 23:59:30"},
-        {"9:05:00", "set-time 9:05:00"}, // the offered time, written differently
-        {" 09:05:00", "set-time  09:05:00"},
-        {"7:30", "set-time 7:30"},
+        {"9:05:00", "set-time 09:05:00"}, // the offered time, written differently
+        {" 09:05:00", "set-time 09:05:00"},
+        {"7:30", "set-time 07:30:00"},
         {"abc", "message Nuvra (48): Orario inserito non valido... abc"},
         {"   ", "message Nuvra (48): Orario inserito non valido...    "},
         {"24:00:00", "message Nuvra (48): Orario inserito non valido... 24:00:00"},

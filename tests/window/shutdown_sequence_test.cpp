@@ -1,6 +1,6 @@
 #include "core/palette.h"
 #include "core/shutdown_commands.h"
-#include "core/shutdown_state.h"
+#include "shutdown_state_table.h"
 #include "window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -13,7 +13,6 @@ using fake::TraceEntry;
 using ::testing::ElementsAre;
 
 constexpr LocalDateTime TwoSecondsBeforeTen{2026, 12, 12, 21, 59, 58, 0};
-const std::string PowerOff = std::string(ExitWindowsCommandLine) + " /style 2";
 
 // The window armed for 22:00 two seconds before, with every handler the toolkit runs checked
 // against the transition table: the state the timer flags show afterwards must be the one the
@@ -95,7 +94,7 @@ TEST_F(ShutdownSequence, TheArmedEveningFromArmingToOneMinuteAfter) {
 
     toolkit.advance(1999);
     EXPECT_EQ(state(), ShutdownState::Watching);
-    EXPECT_TRUE(only("start").empty());
+    EXPECT_TRUE(only("power-off").empty());
     toolkit.advance(1); // 22:00:00.000: the watcher's tick matches
     EXPECT_EQ(state(), ShutdownState::Triggered);
 
@@ -106,7 +105,7 @@ TEST_F(ShutdownSequence, TheArmedEveningFromArmingToOneMinuteAfter) {
                 ElementsAre(TraceEntry{2500, "keys", "%{F}"}, TraceEntry{2500, "keys", "{Up}"},
                             TraceEntry{2500, "keys", "{Enter}"}, TraceEntry{2500, "keys", "{Tab}"},
                             TraceEntry{2500, "keys", "{Enter}"},
-                            TraceEntry{2500, "start", PowerOff}));
+                            TraceEntry{2500, "power-off", ""}));
 
     toolkit.advance(500); // 22:00:01.000: the first stage again, then the second stage
     EXPECT_EQ(state(), ShutdownState::Repeating);
@@ -117,7 +116,7 @@ TEST_F(ShutdownSequence, TheArmedEveningFromArmingToOneMinuteAfter) {
     EXPECT_EQ(state(), ShutdownState::Repeating);
     EXPECT_EQ(form->Text3.text(), "22:01");
     // Two first-stage starts, then three per second-stage tick from 22:00:01 to 22:01:05.
-    const auto starts = only("start");
+    const auto starts = only("power-off");
     EXPECT_EQ(starts.size(), 2u + 3u * 129u);
     EXPECT_EQ(starts.back().ms, 67'000);
     EXPECT_EQ(only("keys").size(), 10u); // waited-for key texts: the two first stages only
@@ -182,7 +181,7 @@ TEST_F(ShutdownSequence, ArmingInTheStartUpMinuteTriggersAtOnce) {
     toolkit.advance(20);
     EXPECT_EQ(state(), ShutdownState::Triggered);
     toolkit.advance(500);
-    EXPECT_EQ(only("start").size(), 1u);
+    EXPECT_EQ(only("power-off").size(), 1u);
 }
 
 TEST_F(ShutdownSequence, AClockSetPastTheMinuteSkipsItUntilTomorrow) {
@@ -191,7 +190,7 @@ TEST_F(ShutdownSequence, AClockSetPastTheMinuteSkipsItUntilTomorrow) {
     time.setWallClock({2026, 12, 12, 22, 1, 30, 0});
     toolkit.advance(10 * 60'000);
     EXPECT_EQ(state(), ShutdownState::Watching);
-    EXPECT_TRUE(only("start").empty());
+    EXPECT_TRUE(only("power-off").empty());
     time.setWallClock({2026, 12, 13, 21, 59, 59, 990});
     toolkit.advance(40);
     EXPECT_EQ(state(), ShutdownState::Triggered);
@@ -231,7 +230,7 @@ TEST_F(ShutdownSequence, ExitWhileArmedEndsWithoutAShutdown) {
     toolkit.chooseMenu("mnuExit");
     EXPECT_TRUE(toolkit.closed());
     toolkit.advance(10'000);
-    EXPECT_TRUE(only("start").empty());
+    EXPECT_TRUE(only("power-off").empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shutdown_state.h"
+#include "shutdown_state_table.h"
 
 #include <array>
 

@@ -4,14 +4,14 @@
 namespace nuvra::test {
 namespace {
 
-class HandColours : public WindowTest {
+class HandColors : public WindowTest {
 protected:
     std::string& stored(const char* key) {
         return services.settings[std::string("Vantor/Hands/") + key];
     }
 };
 
-TEST_F(HandColours, StoredTextsLoadAndAreWrittenBackOnClose) {
+TEST_F(HandColors, StoredTextsLoadAndAreWrittenBackOnClose) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> before; // absent keys are not stored
@@ -54,7 +54,7 @@ TEST_F(HandColours, StoredTextsLoadAndAreWrittenBackOnClose) {
         EXPECT_EQ(form.MinuteHandColor, c.minute);
         EXPECT_EQ(form.SecondHandColor, c.second);
         EXPECT_TRUE(sv.diagnostics.empty());
-        tk.closeBox();
+        tk.clickWindowCloseButton();
         EXPECT_EQ(sv.settings["Vantor/Hands/Hcolor"], c.afterH);
         EXPECT_EQ(sv.settings["Vantor/Hands/Mcolor"], c.afterM);
         EXPECT_EQ(sv.settings["Vantor/Hands/Scolor"], c.afterS);
@@ -62,25 +62,25 @@ TEST_F(HandColours, StoredTextsLoadAndAreWrittenBackOnClose) {
     }
 }
 
-TEST_F(HandColours, AnOutOfRangeIndexIsDrawnBlack) {
+TEST_F(HandColors, AnOutOfRangeIndexIsDrawnBlack) {
     stored("Scolor") = " 99";
     start();
     toolkit.advance(100);
     ASSERT_EQ(picture().lines().size(), 3u);
-    EXPECT_EQ(picture().lines()[2].colour, Black);
+    EXPECT_EQ(picture().lines()[2].color, Black);
 }
 
-TEST_F(HandColours, AnUnreadableTextLoadsAsZeroAndIsReportedOnce) {
+TEST_F(HandColors, AnUnreadableTextLoadsAsZeroAndIsReportedOnce) {
     stored("Hcolor") = "rosso";
     start();
     EXPECT_EQ(form->HourHandColor, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("Hands/Hcolor = \"rosso\""), std::string::npos);
-    toolkit.closeBox();
+    toolkit.clickWindowCloseButton();
     EXPECT_EQ(stored("Hcolor"), " 0");
 }
 
-TEST_F(HandColours, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
+TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
     services.failSettingsReads = true;
     start();
     EXPECT_TRUE(toolkit.shown());
@@ -90,7 +90,7 @@ TEST_F(HandColours, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
     EXPECT_NE(services.diagnostics[0].find("cannot be read"), std::string::npos);
 }
 
-TEST_F(HandColours, AFailedWriteIsReportedAndTheProgramStillEnds) {
+TEST_F(HandColors, AFailedWriteIsReportedAndTheProgramStillEnds) {
     start();
     services.failSettingsWrites = true;
     toolkit.chooseMenu("mnuExit");

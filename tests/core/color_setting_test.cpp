@@ -1,4 +1,4 @@
-#include "core/colour_setting.h"
+#include "core/color_setting.h"
 #include "core/palette.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 namespace nuvra {
 namespace {
 
-TEST(ColourSetting, StoredTextLoadsAndIsWrittenBack) {
+TEST(ColorSetting, StoredTextLoadsAndIsWrittenBack) {
     struct Case {
         const char* stored;
         short index;
@@ -36,10 +36,10 @@ TEST(ColourSetting, StoredTextLoadsAndIsWrittenBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
-        const ColourSettingValue v = parseColourSetting(c.stored);
+        const ColorSettingValue v = parseColorSetting(c.stored);
         EXPECT_EQ(v.index, c.index);
         EXPECT_EQ(v.malformed, c.malformed);
-        EXPECT_EQ(colourSettingText(v.index), c.written);
+        EXPECT_EQ(colorSettingText(v.index), c.written);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "core/shutdown_state.h"
+#include "shutdown_state_table.h"
 
 #include <gtest/gtest.h>
 

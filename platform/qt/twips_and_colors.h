@@ -18,7 +18,7 @@ inline float toTwips(int pixels) {
     return static_cast<float>(pixels) * TwipsPerPixel;
 }
 
-// 0x00BBGGRR, or 0x800000nn for the desktop's current system colour nn.
-QColor toQColor(Colour colour, const QPalette& palette);
+// 0x00BBGGRR, or 0x800000nn for the desktop's current system color nn.
+QColor toQColor(Color color, const QPalette& palette);
 
 } // namespace nuvra::qt

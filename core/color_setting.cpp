@@ -1,18 +1,18 @@
-#include "colour_setting.h"
+#include "color_setting.h"
 
 #include <limits>
 
 namespace nuvra {
 
-std::string colourSettingText(short index) {
+std::string colorSettingText(short index) {
     const std::string digits = std::to_string(index < 0 ? -static_cast<int>(index) : index);
     return (index < 0 ? "-" : " ") + digits;
 }
 
-ColourSettingValue parseColourSetting(std::string_view text) {
+ColorSettingValue parseColorSetting(std::string_view text) {
     if (text.empty())
         return {};
-    const ColourSettingValue malformed{0, true};
+    const ColorSettingValue malformed{0, true};
     bool negative = false;
     if (text.front() == ' ' || text.front() == '+' || text.front() == '-') {
         negative = text.front() == '-';

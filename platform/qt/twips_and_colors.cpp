@@ -1,10 +1,10 @@
-#include "twips.h"
+#include "twips_and_colors.h"
 
 namespace nuvra::qt {
 
 namespace {
 
-// The classic system colour numbers that the window uses, mapped to the desktop palette's roles.
+// The classic system color numbers that the window uses, mapped to the desktop palette's roles.
 QPalette::ColorRole roleOf(unsigned systemIndex) {
     switch (systemIndex) {
     case SysWindowBackground:
@@ -24,10 +24,10 @@ QPalette::ColorRole roleOf(unsigned systemIndex) {
 
 } // namespace
 
-QColor toQColor(Colour colour, const QPalette& palette) {
-    if (isSystemColour(colour))
-        return palette.color(QPalette::Active, roleOf(systemColourIndex(colour)));
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+QColor toQColor(Color color, const QPalette& palette) {
+    if (isSystemColor(color))
+        return palette.color(QPalette::Active, roleOf(systemColorIndex(color)));
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 } // namespace nuvra::qt
