@@ -58,17 +58,20 @@ CommandButtonDesign Command2() {
     return {"Command2", {4920, 120, 975, 495}, "Disattiva", Red, false, windowFont()};
 }
 
+// The clock and the watcher wake only when their handlers could see something new, no later
+// than their intervals would have: the clock once a second, the watcher at the boundaries where
+// its comparison can change and every 20 ms only inside the matching minute.
 TimerDesign tmrClock() {
-    return {"tmrClock", 100, true};
+    return {"tmrClock", 100, true, TimerPace::ClockSecond, ""};
 }
 TimerDesign Timer1() {
-    return {"Timer1", 20, false};
+    return {"Timer1", 20, false, TimerPace::ShutdownWatch, "Text1"};
 }
 TimerDesign Timerchiu1() {
-    return {"Timerchiu1", 500, false};
+    return {"Timerchiu1", 500, false, TimerPace::Interval, ""};
 }
 TimerDesign Timerchiu2() {
-    return {"Timerchiu2", 500, false};
+    return {"Timerchiu2", 500, false, TimerPace::Interval, ""};
 }
 
 MenuDesign mnuFile() {

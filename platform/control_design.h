@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/palette.h"
+#include "core/timer_schedule.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ struct TimerDesign {
     std::string name;
     int intervalMs = 0;
     bool enabled = false;
+    TimerPace pace = TimerPace::Interval;
+    std::string watchedTextBox; // TimerPace::ShutdownWatch: the text box it compares
 };
 
 struct MenuDesign {

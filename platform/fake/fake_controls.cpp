@@ -7,6 +7,13 @@ namespace nuvra::fake {
 FakeWindow::FakeWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
     : m_caption(design.caption), m_unload(std::move(unload), dispatch) {}
 
+void FakeWindow::setWindowState(WindowState state) {
+    const bool changed = state != m_state;
+    m_state = state;
+    if (changed && m_stateChanged)
+        m_stateChanged();
+}
+
 void FakePictureBox::move(float left, float top) {
     m_rect.left = left;
     m_rect.top = top;
@@ -26,18 +33,50 @@ FakeTextBox::FakeTextBox(const TextBoxDesign& design) : m_design(design) {
 }
 
 void FakeTextBox::setText(const std::string& text) {
-    m_text = m_design.maxLength > 0 ? firstCharacters(text, m_design.maxLength) : text;
+    std::string kept = m_design.maxLength > 0 ? firstCharacters(text, m_design.maxLength) : text;
+    if (kept == m_text)
+        return;
+    m_text = std::move(kept);
+    if (m_changed)
+        m_changed();
 }
 
-FakeTimer::FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time)
-    : m_intervalMs(design.intervalMs), m_tick(std::move(tick)), m_time(time) {
-    setEnabled(design.enabled);
+FakeTimer::FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time, Aim aim)
+    : m_design(design), m_tick(std::move(tick)), m_time(time), m_aim(std::move(aim)) {
+    // A paced timer enabled from the start runs as soon as the window is up.
+    if (design.enabled) {
+        m_enabled = true;
+        m_nextDueMs = paced() ? std::optional<std::int64_t>(m_time.elapsedMs())
+                              : m_time.elapsedMs() + design.intervalMs;
+    }
 }
 
 void FakeTimer::setEnabled(bool enabled) {
-    if (enabled && !m_enabled)
-        m_nextDueMs = m_time.elapsedMs() + m_intervalMs;
+    if (enabled && !m_enabled) {
+        m_enabled = true;
+        if (paced())
+            m_nextDueMs = m_aim(*this);
+        else
+            m_nextDueMs = m_time.elapsedMs() + m_design.intervalMs;
+    }
     m_enabled = enabled;
+}
+
+void FakeTimer::fired() {
+    if (!paced())
+        *m_nextDueMs += m_design.intervalMs;
+    else if (m_enabled)
+        m_nextDueMs = m_aim(*this);
+}
+
+void FakeTimer::runNow() {
+    if (m_enabled && paced())
+        m_nextDueMs = m_time.elapsedMs();
+}
+
+void FakeTimer::reaim() {
+    if (m_enabled && paced())
+        m_nextDueMs = m_aim(*this);
 }
 
 } // namespace nuvra::fake

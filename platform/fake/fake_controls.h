@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ public:
     float scaleWidth() const override { return m_width - FrameWidthTwips; }
     float scaleHeight() const override { return m_height - FrameHeightTwips - MenuBarTwips; }
     WindowState windowState() const override { return m_state; }
-    void setWindowState(WindowState state) override { m_state = state; }
+    void setWindowState(WindowState state) override;
+    // Called after every change of the window state.
+    void onStateChange(std::function<void()> listener) { m_stateChanged = std::move(listener); }
     void unload() override { m_unload.run(); }
 
     bool closed() const { return m_unload.done(); }
@@ -51,6 +54,7 @@ private:
     std::string m_caption;
     float m_left = 1200, m_top = 900, m_width = 7000, m_height = 9000;
     WindowState m_state = WindowState::Normal;
+    std::function<void()> m_stateChanged;
     WindowUnload m_unload;
 };
 
@@ -87,10 +91,13 @@ public:
     std::string text() const override { return m_text; }
     void setText(const std::string& text) override;
     const TextBoxDesign& design() const { return m_design; }
+    // Called after every change of the text, by a handler or by typing.
+    void onChange(std::function<void()> listener) { m_changed = std::move(listener); }
 
 private:
     TextBoxDesign m_design;
     std::string m_text;
+    std::function<void()> m_changed;
 };
 
 class FakeCommandButton : public CommandButton {
@@ -109,24 +116,36 @@ private:
     bool m_visible;
 };
 
+// A timer in virtual time. An interval timer keeps the phase it was enabled with; a paced one
+// is aimed afresh by its schedule after each run and whenever what the schedule reads changes.
 class FakeTimer : public Timer {
 public:
-    FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time);
+    // When a paced timer is next due, in elapsed ms, as its schedule says now.
+    using Aim = std::function<std::optional<std::int64_t>(const FakeTimer&)>;
+
+    FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time, Aim aim);
     bool enabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
-    int interval() const override { return m_intervalMs; }
+    int interval() const override { return m_design.intervalMs; }
 
-    std::int64_t nextDueMs() const { return m_nextDueMs; }
-    // Called by the toolkit when the timer's interval has run out.
-    void fired() { m_nextDueMs += m_intervalMs; }
+    const TimerDesign& design() const { return m_design; }
+    bool paced() const { return m_design.pace != TimerPace::Interval; }
+    std::optional<std::int64_t> nextDueMs() const { return m_nextDueMs; }
+    // Called by the toolkit as the timer's handler runs: an interval timer moves on by one
+    // interval before it, a paced one is aimed from what the handler left after it.
+    void fired();
+    // A paced timer: its schedule's inputs changed; run it at once, or aim it afresh.
+    void runNow();
+    void reaim();
     const Handler& handler() const { return m_tick; }
 
 private:
-    int m_intervalMs;
+    TimerDesign m_design;
     bool m_enabled = false;
-    std::int64_t m_nextDueMs = 0;
+    std::optional<std::int64_t> m_nextDueMs;
     Handler m_tick;
     const VirtualTime& m_time;
+    Aim m_aim;
 };
 
 class FakeScreen : public Screen {

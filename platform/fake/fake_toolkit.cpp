@@ -4,13 +4,23 @@
 
 namespace nuvra::fake {
 
-FakeToolkit::FakeToolkit(VirtualTime& time) : m_time(time) {}
+FakeToolkit::FakeToolkit(VirtualTime& time) : m_time(time) {
+    // A clock set by hand is seen at once, as a real desktop tells the program.
+    m_time.onWallClockSet([this] { runPacedTimersNow(); });
+}
 
 FakeToolkit::~FakeToolkit() = default;
 
 Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
     m_load = std::move(load);
     m_window = std::make_unique<FakeWindow>(design, std::move(unload), m_dispatch);
+    // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
+    m_window->onStateChange([this] {
+        if (minimised())
+            reaimPacedTimers();
+        else
+            runPacedTimersNow();
+    });
     return *m_window;
 }
 
@@ -21,7 +31,14 @@ PictureBox& FakeToolkit::createPictureBox(const PictureBoxDesign& design) {
 
 TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*) {
     m_textBoxes.push_back(std::make_unique<FakeTextBox>(design));
-    return *m_textBoxes.back();
+    FakeTextBox* box = m_textBoxes.back().get();
+    // A watcher sees a new text of the box it compares at once.
+    box->onChange([this, name = design.name] {
+        for (auto& timer : m_timers)
+            if (timer->design().watchedTextBox == name)
+                timer->runNow();
+    });
+    return *box;
 }
 
 CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& design, Handler click) {
@@ -31,7 +48,22 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
 }
 
 Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time));
+    const FakeTextBox* watched = nullptr;
+    if (!design.watchedTextBox.empty()) {
+        watched = textBoxNamed(design.watchedTextBox);
+        if (!watched)
+            throw PlatformError("timer " + design.name + " watches an unknown text box " +
+                                design.watchedTextBox);
+    }
+    auto aim = [this, watched](const FakeTimer& timer) -> std::optional<std::int64_t> {
+        const std::string watchedText = watched ? watched->text() : std::string();
+        const auto ms = msUntilNextRun(timer.design().pace, timer.interval(),
+                                       {m_time.wallClock(), minimised(), watchedText});
+        if (!ms)
+            return std::nullopt;
+        return m_time.elapsedMs() + *ms;
+    };
+    m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time, aim));
     return *m_timers.back();
 }
 
@@ -71,16 +103,23 @@ void FakeToolkit::advance(std::int64_t ms) {
     for (;;) {
         if (closed())
             break;
+        // The earliest due; of timers due together, the one created first, as a real event
+        // loop that runs them in one wake-up would.
         FakeTimer* next = nullptr;
         for (auto& timer : m_timers)
-            if (timer->enabled() && timer->nextDueMs() <= until &&
-                (!next || timer->nextDueMs() < next->nextDueMs()))
+            if (timer->enabled() && timer->nextDueMs() && *timer->nextDueMs() <= until &&
+                (!next || *timer->nextDueMs() < *next->nextDueMs()))
                 next = timer.get();
         if (!next)
             break;
-        m_time.setElapsedMs(next->nextDueMs());
-        next->fired();
-        dispatch(next->handler());
+        m_time.setElapsedMs(*next->nextDueMs());
+        if (next->paced()) {
+            dispatch(next->handler());
+            next->fired();
+        } else {
+            next->fired();
+            dispatch(next->handler());
+        }
     }
     m_time.setElapsedMs(until);
 }
@@ -99,6 +138,27 @@ void FakeToolkit::dispatch(const Handler& handler) {
     m_dispatch.run(handler);
     if (m_observer)
         m_observer(handler.name);
+}
+
+bool FakeToolkit::minimised() const {
+    return m_window && m_window->windowState() == WindowState::Minimized;
+}
+
+const FakeTextBox* FakeToolkit::textBoxNamed(const std::string& name) const {
+    for (const auto& box : m_textBoxes)
+        if (box->design().name == name)
+            return box.get();
+    return nullptr;
+}
+
+void FakeToolkit::runPacedTimersNow() {
+    for (auto& timer : m_timers)
+        timer->runNow();
+}
+
+void FakeToolkit::reaimPacedTimers() {
+    for (auto& timer : m_timers)
+        timer->reaim();
 }
 
 void FakeToolkit::chooseMenu(const std::string& itemName) {

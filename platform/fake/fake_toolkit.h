@@ -62,7 +62,7 @@ private:
     std::unique_ptr<FakeWindow> m_window;
     Handler m_load;
     std::vector<std::unique_ptr<PictureBox>> m_pictures;
-    std::vector<std::unique_ptr<TextBox>> m_textBoxes;
+    std::vector<std::unique_ptr<FakeTextBox>> m_textBoxes;
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
     std::vector<std::unique_ptr<FakeTimer>> m_timers;
     std::map<std::string, Clickable> m_clickables;
@@ -73,6 +73,10 @@ private:
     std::function<void(const std::string&)> m_observer;
 
     void dispatch(const Handler& handler);
+    bool minimised() const;
+    const FakeTextBox* textBoxNamed(const std::string& name) const;
+    void runPacedTimersNow();
+    void reaimPacedTimers();
 };
 
 } // namespace nuvra::fake

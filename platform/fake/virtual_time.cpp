@@ -14,9 +14,7 @@ std::int64_t toMs(const LocalDateTime& t) {
 
 } // namespace
 
-VirtualTime::VirtualTime(const LocalDateTime& start) {
-    setWallClock(start);
-}
+VirtualTime::VirtualTime(const LocalDateTime& start) : m_wallAtZeroMs(toMs(start)) {}
 
 LocalDateTime VirtualTime::wallClock() const {
     const std::int64_t ms = m_wallAtZeroMs + m_elapsedMs;
@@ -40,6 +38,8 @@ LocalDateTime VirtualTime::wallClock() const {
 
 void VirtualTime::setWallClock(const LocalDateTime& t) {
     m_wallAtZeroMs = toMs(t) - m_elapsedMs;
+    if (m_wallClockSet)
+        m_wallClockSet();
 }
 
 } // namespace nuvra::fake

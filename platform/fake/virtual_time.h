@@ -3,6 +3,7 @@
 #include "core/local_date_time.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace nuvra::fake {
 
@@ -17,11 +18,14 @@ public:
     void setElapsedMs(std::int64_t ms) { m_elapsedMs = ms; }
 
     LocalDateTime wallClock() const;
+    // Sets the wall clock, as the set-time command does, and tells whoever listens.
     void setWallClock(const LocalDateTime& t);
+    void onWallClockSet(std::function<void()> listener) { m_wallClockSet = std::move(listener); }
 
 private:
     std::int64_t m_elapsedMs = 0;
     std::int64_t m_wallAtZeroMs = 0; // wall clock at elapsed 0, as ms since 1970 (no time zone)
+    std::function<void()> m_wallClockSet;
 };
 
 } // namespace nuvra::fake

@@ -87,7 +87,7 @@ TEST_F(ClockWindow, AStartInSecondZeroDrawsAtTheFirstTick) {
 TEST_F(ClockWindow, TheHourChangeIsNeverTorn) {
     time.setWallClock({2026, 12, 12, 10, 59, 59, 950});
     start();
-    toolkit.advance(100); // first tick at 11:00:00.050
+    toolkit.advance(100); // ticks at 10:59:59.950 and as 11:00:00 begins
     EXPECT_EQ(form->CurrentHour, 11);
     EXPECT_EQ(form->CurrentMinute, 0);
     EXPECT_EQ(form->CurrentSecond, 0);
@@ -116,6 +116,7 @@ TEST_F(ClockWindow, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
     services.failKeys = "no keyboard";
     form->Text1.setText("21:47");
     toolkit.click("Command1");
+    form->Me.setWindowState(WindowState::Normal); // shown again, so the clock draws
     toolkit.advance(5000);
     const std::string failures = toolkit.failures();
     EXPECT_NE(failures.find("Timerchiu1_Timer failed: no keyboard"), std::string::npos);

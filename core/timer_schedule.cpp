@@ -1,0 +1,40 @@
+#include "timer_schedule.h"
+
+#include "time_text.h"
+
+namespace nuvra {
+
+namespace {
+
+std::int64_t msToNextSecond(const LocalDateTime& t) {
+    return 1000 - t.millisecond;
+}
+
+std::int64_t msToNextMinute(const LocalDateTime& t) {
+    return (59 - t.second) * 1000LL + msToNextSecond(t);
+}
+
+bool inMatchingMinute(const PaceInputs& inputs) {
+    return timeText(inputs.now).substr(0, 5) == inputs.watched;
+}
+
+} // namespace
+
+std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
+                                           const PaceInputs& inputs) {
+    switch (pace) {
+    case TimerPace::Interval:
+        return intervalMs;
+    case TimerPace::ClockSecond:
+        if (inputs.minimised)
+            return std::nullopt;
+        return msToNextSecond(inputs.now);
+    case TimerPace::ShutdownWatch:
+        if (inMatchingMinute(inputs))
+            return intervalMs;
+        return inputs.minimised ? msToNextMinute(inputs.now) : msToNextSecond(inputs.now);
+    }
+    return intervalMs;
+}
+
+} // namespace nuvra

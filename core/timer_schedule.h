@@ -1,0 +1,38 @@
+#pragma once
+
+#include "local_date_time.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace nuvra {
+
+// How a window timer paces itself. A paced timer's interval is the longest its handler may
+// wait to see a change, not a rate to keep: it wakes only when the handler could see something
+// new, and then no later than the interval would have.
+enum class TimerPace {
+    Interval,    // every interval while enabled, phase kept from when it was enabled
+    ClockSecond, // once per second of the clock, as the second begins; never while minimised
+    // The shutdown watcher: every interval while the watched text is the clock's HH:MM (the
+    // matching minute); otherwise at each second boundary while the window shows, and only at
+    // each minute boundary while it is minimised.
+    ShutdownWatch,
+};
+
+// What the schedule of a paced timer depends on.
+struct PaceInputs {
+    LocalDateTime now;        // a reading of the wall clock
+    bool minimised = false;   // nothing on the window can be seen
+    std::string_view watched; // ShutdownWatch: the text compared with the clock's HH:MM
+};
+
+// Milliseconds from the reading until the timer should run next, or nothing when only an
+// outside change can give it work (the clock timer of a minimised window). Aimed at a boundary,
+// the delay reaches it exactly: the reading's milliseconds are whole, so the wake comes at most
+// a millisecond after the boundary, never before. Not for TimerPace::Interval, whose timers
+// keep their own phase.
+std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
+                                           const PaceInputs& inputs);
+
+} // namespace nuvra

@@ -1,0 +1,42 @@
+#include "core/timer_schedule.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvra {
+namespace {
+
+TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomethingNew) {
+    struct Case {
+        const char* what;
+        TimerPace pace;
+        LocalDateTime now;
+        bool minimised;
+        const char* watched;
+        std::optional<std::int64_t> expected;
+    };
+    const LocalDateTime midSecond{2026, 12, 12, 21, 47, 5, 370};
+    const LocalDateTime onSecond{2026, 12, 12, 21, 47, 5, 0};
+    const LocalDateTime lastMs{2026, 12, 12, 21, 47, 59, 999};
+    const Case cases[] = {
+        {"clock, mid-second", TimerPace::ClockSecond, midSecond, false, "", 630},
+        {"clock, on the boundary", TimerPace::ClockSecond, onSecond, false, "", 1000},
+        {"clock, last millisecond", TimerPace::ClockSecond, lastMs, false, "", 1},
+        {"clock, minimised", TimerPace::ClockSecond, midSecond, true, "", std::nullopt},
+        {"watch, other minute", TimerPace::ShutdownWatch, midSecond, false, "22:00", 630},
+        {"watch, other minute, minimised", TimerPace::ShutdownWatch, midSecond, true, "22:00",
+         54'630},
+        {"watch, minimised, last ms", TimerPace::ShutdownWatch, lastMs, true, "22:00", 1},
+        {"watch, matching minute", TimerPace::ShutdownWatch, midSecond, false, "21:47", 20},
+        {"watch, matching, minimised", TimerPace::ShutdownWatch, midSecond, true, "21:47", 20},
+        {"watch, empty text", TimerPace::ShutdownWatch, midSecond, true, "", 54'630},
+        {"watch, seconds never match", TimerPace::ShutdownWatch, midSecond, false, "21:47:05", 630},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int interval = c.pace == TimerPace::ClockSecond ? 100 : 20;
+        EXPECT_EQ(msUntilNextRun(c.pace, interval, {c.now, c.minimised, c.watched}), c.expected);
+    }
+}
+
+} // namespace
+} // namespace nuvra
