@@ -23,7 +23,7 @@ struct BenchWindow {
     qt::QtToolkit toolkit;
     std::unique_ptr<frmVantor> form;
 
-    explicit BenchWindow(Clock& clockToUse) {
+    explicit BenchWindow(Clock& clockToUse) : toolkit(clockToUse) {
         Services s = fakes.services();
         Services withClock{clockToUse, s.keys,    s.powerOff,   s.systemTime,
                            s.settings, s.dialogs, s.diagnostics};

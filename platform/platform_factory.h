@@ -32,7 +32,7 @@ std::unique_ptr<Platform> createPlatform(const PlatformOptions& options);
 // Checked before the toolkit starts, which would otherwise abort with its own diagnostics.
 std::optional<std::string> displayProblem();
 
-// Settles, before the toolkit starts, which display connection it uses.
+// Settles, before the toolkit starts, which display connection it uses and how it is used.
 void prepareToolkitEnvironment();
 
 } // namespace nuvra

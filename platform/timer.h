@@ -2,8 +2,9 @@
 
 namespace nuvra {
 
-// Raises its event about every interval while enabled. Enabling a timer that is already
-// enabled leaves its phase alone: it does not start a new interval.
+// Raises its event about every interval while enabled; a paced timer, only when its schedule says
+// its handler could see something new. Enabling a timer that is already enabled leaves its phase
+// alone: it does not start a new interval.
 class Timer {
 public:
     virtual ~Timer() = default;

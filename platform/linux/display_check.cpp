@@ -42,6 +42,10 @@ void prepareToolkitEnvironment() {
     // by the keys and the window could not centre itself. An explicit choice is respected.
     if (!isSet("QT_QPA_PLATFORM") && isSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    // With shared-memory images every repaint ends in a round trip to the X server, which wakes
+    // the X reader thread as well; the clock's repaints are a few kilobytes, cheaper to send.
+    if (!isSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
 } // namespace nuvra

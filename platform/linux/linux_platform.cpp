@@ -13,6 +13,7 @@
 #include "system_clock.h"
 #include "termination_signals.h"
 #include "timedated_system_time.h"
+#include "wall_clock_changes.h"
 #include "xtest_key_typer.h"
 
 #include <iostream>
@@ -40,7 +41,7 @@ private:
 
 class LinuxPlatform : public Platform {
 public:
-    explicit LinuxPlatform(bool simulate) : m_dialogs(m_toolkit) {
+    explicit LinuxPlatform(bool simulate) : m_toolkit(m_clock), m_dialogs(m_toolkit) {
         if (simulate) {
             m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
             m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
@@ -69,6 +70,7 @@ private:
     SystemClock m_clock;
     TerminationSignals m_signals;
     qt::QtToolkit m_toolkit;
+    WallClockChanges m_wallClockChanges{m_diagnostics, [this] { m_toolkit.wallClockChanged(); }};
     QtSettingsStore m_settings;
     WindowDialogs m_dialogs;
     std::unique_ptr<SimulationLog> m_simulationLog;

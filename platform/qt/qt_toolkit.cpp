@@ -7,6 +7,7 @@
 #include "twips_and_colors.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <iostream>
 
@@ -22,7 +23,8 @@ float QtScreen::height() const {
     return s ? toTwips(s->geometry().height()) : 0;
 }
 
-QtToolkit::QtToolkit() : m_dispatch(std::cerr) {}
+QtToolkit::QtToolkit(const Clock& clock)
+    : m_dispatch(std::cerr), m_pacer(clock, [this] { return minimised(); }) {}
 
 QtToolkit::~QtToolkit() {
     // The widgets belong to the window; the control wrappers go first, then the window.
@@ -41,6 +43,13 @@ Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, Unload
     m_load = std::move(load);
     m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
     m_widgets["frmVantor"] = m_window->widget();
+    // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
+    m_window->widget()->onWindowStateChange([this] {
+        if (minimised())
+            m_pacer.reaimAll();
+        else
+            m_pacer.runAllNow();
+    });
     return *m_window;
 }
 
@@ -74,8 +83,31 @@ CommandButton& QtToolkit::createCommandButton(const CommandButtonDesign& design,
 }
 
 Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
+    if (design.pace != TimerPace::Interval)
+        return createPacedTimer(design, std::move(tick));
     m_timers.push_back(
         std::make_unique<QtTimer>(design, m_window->widget(), dispatcher(std::move(tick))));
+    return *m_timers.back();
+}
+
+Timer& QtToolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
+    QLineEdit* watched = nullptr;
+    if (!design.watchedTextBox.empty()) {
+        watched = qobject_cast<QLineEdit*>(widgetNamed(design.watchedTextBox));
+        if (!watched)
+            throw PlatformError("timer " + design.name + " watches an unknown text box " +
+                                design.watchedTextBox);
+    }
+    std::function<std::string()> watchedText;
+    if (watched)
+        watchedText = [watched] { return watched->text().toStdString(); };
+    auto timer = std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick)),
+                                              std::move(watchedText));
+    // A watcher sees a new text of the box it compares at once, typed or set by a handler.
+    if (watched)
+        QObject::connect(watched, &QLineEdit::textChanged, watched,
+                         [this, t = timer.get()] { m_pacer.runNow(*t); });
+    m_timers.push_back(std::move(timer));
     return *m_timers.back();
 }
 
@@ -100,6 +132,10 @@ void QtToolkit::setTabOrder(const std::vector<std::string>& names) {
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+bool QtToolkit::minimised() const {
+    return m_window && m_window->windowState() == WindowState::Minimized;
 }
 
 QWidget* QtToolkit::mainWidget() const {

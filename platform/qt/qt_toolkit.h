@@ -5,8 +5,10 @@
 // Needs a QApplication to exist. Supports any Qt platform (xcb, wayland, offscreen); the window
 // manager decides whether minimising shows anything.
 
+#include "platform/clock.h"
 #include "platform/handler_dispatch.h"
 #include "platform/toolkit.h"
+#include "timer_pacer.h"
 
 #include <QScreen>
 #include <map>
@@ -26,7 +28,8 @@ public:
 
 class QtToolkit : public Toolkit {
 public:
-    QtToolkit();
+    // The clock is the one the handlers read: the clock and the watcher are paced by it.
+    explicit QtToolkit(const Clock& clock);
     ~QtToolkit() override;
 
     Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
@@ -43,14 +46,23 @@ public:
     // the load failed. run() does this first.
     bool load();
 
+    // The wall clock was set: the paced timers run at once, so the change is drawn and watched.
+    void wallClockChanged() { m_pacer.runAllNow(); }
+
+    // For tests: whether any paced timer is aimed, so the program will wake by itself.
+    bool pacerIsWaiting() const { return m_pacer.waiting(); }
+
     // For tests and the key typer: the widgets behind the controls.
     QWidget* mainWidget() const;
     QWidget* widgetNamed(const std::string& name) const;
 
 private:
     std::function<void()> dispatcher(Handler handler);
+    bool minimised() const;
+    Timer& createPacedTimer(const TimerDesign& design, Handler tick);
 
     HandlerDispatch m_dispatch;
+    TimerPacer m_pacer;
     QtScreen m_screen;
     std::unique_ptr<QtWindow> m_window;
     Handler m_load;

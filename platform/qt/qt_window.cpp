@@ -22,6 +22,12 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindowWidget::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_stateChanged)
+        m_stateChanged();
+}
+
 QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
     : m_widget(new MainWindowWidget([this] { m_unload.run(); })),
       m_unload(std::move(unload), dispatch) {

@@ -15,12 +15,18 @@ class MainWindowWidget : public QMainWindow {
 public:
     explicit MainWindowWidget(std::function<void()> onClose);
     QWidget* clientArea() const { return centralWidget(); }
+    // Called after the window is minimised or shown again, by the program or by the user.
+    void onWindowStateChange(std::function<void()> listener) {
+        m_stateChanged = std::move(listener);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::function<void()> m_onClose;
+    std::function<void()> m_stateChanged;
 };
 
 // Outer sizes are the frame geometry as the window manager reports it (before the window is first

@@ -37,7 +37,7 @@ protected:
 
     fake::VirtualTime time;
     fake::FakeServices services{time};
-    qt::QtToolkit toolkit;
+    qt::QtToolkit toolkit{services.services().clock};
     std::unique_ptr<frmVantor> form;
 };
 

@@ -1,0 +1,124 @@
+#include "timer_pacer.h"
+
+#include <algorithm>
+
+namespace nuvra::qt {
+
+PacedTimer::PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick,
+                       std::function<std::string()> watchedText)
+    : m_design(design), m_pacer(pacer), m_onTick(std::move(onTick)),
+      m_watchedText(std::move(watchedText)) {
+    m_pacer.add(*this);
+    // Enabled from the start: it runs as soon as the event loop does, after the window is up.
+    if (design.enabled) {
+        m_enabled = true;
+        m_pacer.runNow(*this);
+    }
+}
+
+PacedTimer::~PacedTimer() {
+    m_pacer.remove(*this);
+}
+
+void PacedTimer::setEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled)
+        m_pacer.aim(*this, m_pacer.m_clock.now(), std::chrono::steady_clock::now());
+    else
+        m_due.reset();
+    m_pacer.arm();
+}
+
+TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised)
+    : m_clock(clock), m_minimised(std::move(minimised)) {
+    m_wake.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late, tens of milliseconds at the minute boundary.
+    m_wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_wake, &QTimer::timeout, [this] { runDue(); });
+}
+
+void TimerPacer::add(PacedTimer& timer) {
+    m_timers.push_back(&timer);
+}
+
+void TimerPacer::remove(PacedTimer& timer) {
+    m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
+    arm();
+}
+
+void TimerPacer::runNow(PacedTimer& timer) {
+    if (!timer.m_enabled)
+        return;
+    timer.m_due = std::chrono::steady_clock::now();
+    arm();
+}
+
+void TimerPacer::runAllNow() {
+    for (PacedTimer* timer : m_timers)
+        if (timer->m_enabled)
+            timer->m_due = std::chrono::steady_clock::now();
+    arm();
+}
+
+void TimerPacer::reaimAll() {
+    const LocalDateTime reading = m_clock.now();
+    const Moment readAt = std::chrono::steady_clock::now();
+    for (PacedTimer* timer : m_timers)
+        if (timer->m_enabled)
+            aim(*timer, reading, readAt);
+    arm();
+}
+
+void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
+    const std::string watched = timer.m_watchedText ? timer.m_watchedText() : std::string();
+    const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
+                                   {reading, m_minimised(), watched});
+    if (ms)
+        timer.m_due = readAt + std::chrono::milliseconds(*ms);
+    else
+        timer.m_due.reset();
+}
+
+void TimerPacer::runDue() {
+    // One reading serves the whole wake-up, so timers aimed at the same boundary stay together.
+    const Moment wokeAt = std::chrono::steady_clock::now();
+    m_running = true;
+    std::vector<PacedTimer*> ran;
+    // A handler may enable, disable or re-aim timers; those changes take effect after it.
+    for (std::size_t i = 0; i < m_timers.size(); ++i) {
+        PacedTimer* timer = m_timers[i];
+        if (!timer->m_enabled || !timer->m_due || *timer->m_due > wokeAt)
+            continue;
+        timer->m_due.reset();
+        timer->m_onTick();
+        ran.push_back(timer);
+    }
+    m_running = false;
+    const LocalDateTime reading = m_clock.now();
+    const Moment readAt = std::chrono::steady_clock::now();
+    for (PacedTimer* timer : ran)
+        if (timer->m_enabled && !timer->m_due &&
+            std::find(m_timers.begin(), m_timers.end(), timer) != m_timers.end())
+            aim(*timer, reading, readAt);
+    arm();
+}
+
+void TimerPacer::arm() {
+    if (m_running)
+        return;
+    std::optional<Moment> earliest;
+    for (const PacedTimer* timer : m_timers)
+        if (timer->m_enabled && timer->m_due && (!earliest || *timer->m_due < *earliest))
+            earliest = timer->m_due;
+    if (!earliest) {
+        m_wake.stop();
+        return;
+    }
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(*earliest - std::chrono::steady_clock::now());
+    m_wake.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+}
+
+} // namespace nuvra::qt

@@ -1,0 +1,78 @@
+#pragma once
+
+// The window's paced timers share one precise single-shot QTimer, aimed at the earliest moment
+// any of them is due, so timers due together run in one wake-up and nothing wakes in between.
+// Each timer's next moment comes from its schedule in core/, read from the clock after it runs
+// and again whenever something its schedule reads changes.
+
+#include "core/timer_schedule.h"
+#include "platform/clock.h"
+#include "platform/control_design.h"
+#include "platform/timer.h"
+
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nuvra::qt {
+
+class TimerPacer;
+
+class PacedTimer : public Timer {
+public:
+    // `watchedText` reads the text a ShutdownWatch timer compares; empty for the others.
+    PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick,
+               std::function<std::string()> watchedText);
+    ~PacedTimer() override;
+
+    bool enabled() const override { return m_enabled; }
+    // Enabling an enabled timer leaves its next run where it was.
+    void setEnabled(bool enabled) override;
+    int interval() const override { return m_design.intervalMs; }
+    const std::string& name() const { return m_design.name; }
+
+private:
+    friend class TimerPacer;
+    using Moment = std::chrono::steady_clock::time_point;
+
+    TimerDesign m_design;
+    TimerPacer& m_pacer;
+    std::function<void()> m_onTick;
+    std::function<std::string()> m_watchedText;
+    bool m_enabled = false;
+    std::optional<Moment> m_due; // none: waits for an outside change
+};
+
+class TimerPacer {
+public:
+    // `minimised` tells whether nothing on the window can be seen.
+    TimerPacer(const Clock& clock, std::function<bool()> minimised);
+
+    // What a schedule reads changed outside the timers' own runs.
+    void runNow(PacedTimer& timer);
+    void runAllNow(); // the wall clock was set, or the window shown again
+    void reaimAll();  // the window was minimised
+    // Whether a wake-up is aimed; not while every paced timer waits for an outside change.
+    bool waiting() const { return m_wake.isActive(); }
+
+private:
+    friend class PacedTimer;
+    using Moment = PacedTimer::Moment;
+
+    void add(PacedTimer& timer);
+    void remove(PacedTimer& timer);
+    void aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt);
+    void runDue();
+    void arm();
+
+    const Clock& m_clock;
+    std::function<bool()> m_minimised;
+    std::vector<PacedTimer*> m_timers; // in creation order, which is the order due timers run in
+    QTimer m_wake;
+    bool m_running = false;
+};
+
+} // namespace nuvra::qt
