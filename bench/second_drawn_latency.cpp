@@ -1,0 +1,91 @@
+// How long after each second begins the clock's new second reaches the screen: the window runs
+// on the real widgets with the system clock and its own timers, and every paint of the dial
+// that shows a new second is timed against the wall clock. Prints the median, 95th percentile
+// and worst offset over the run. Run inside scripts/with-test-session.sh:
+//   build/bench/second_drawn_latency [seconds, default 30]
+
+#include "app/frm_vantor.h"
+#include "platform/fake/fake_services.h"
+#include "platform/linux/system_clock.h"
+#include "platform/qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace nuvra;
+
+double msIntoTheSecond() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<double>(ns % 1'000'000'000) / 1e6;
+}
+
+// Times the first paint of the dial after the clock handler took a new second.
+class SecondPaints : public QObject {
+public:
+    explicit SecondPaints(const frmVantor& form) : m_form(form) {}
+    std::vector<double> offsets;
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && m_form.LastSecond && m_form.LastSecond != m_timed) {
+            const double ms = msIntoTheSecond();
+            // The first paint is the window appearing, whenever in the second that was.
+            if (m_timed)
+                offsets.push_back(ms);
+            m_timed = m_form.LastSecond;
+        }
+        return false;
+    }
+
+private:
+    const frmVantor& m_form;
+    std::optional<short> m_timed;
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[i];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+
+    fake::VirtualTime time;
+    fake::FakeServices fakes{time};
+    SystemClock clock;
+    Services s = fakes.services();
+    qt::QtToolkit toolkit(clock);
+    frmVantor form(toolkit,
+                   {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs, s.diagnostics});
+    SecondPaints paints(form);
+    if (!toolkit.load())
+        return 1;
+    toolkit.widgetNamed("picBackGround")->installEventFilter(&paints);
+    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    QApplication::exec();
+
+    if (paints.offsets.empty()) {
+        std::fprintf(stderr, "second_drawn_latency: no second was drawn\n");
+        return 1;
+    }
+    std::printf("seconds drawn: %zu\n", paints.offsets.size());
+    std::printf("after the boundary: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                percentile(paints.offsets, 0.5), percentile(paints.offsets, 0.95),
+                *std::max_element(paints.offsets.begin(), paints.offsets.end()));
+    return 0;
+}
