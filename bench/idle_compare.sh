@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program at rest, side by side with xclock in the same run on the same display:
 # CPU time, wake-ups and memory over an idle window, the time from start to a mapped window,
-# and the same idle figures once the clock is armed for a time about two hours away.
+# and the same idle figures once the clock is armed for a time about two hours away, first
+# minimised (as arming leaves it), then shown again.
 #
 # Run it by hand inside the private test session, never on a real display (it types and clicks):
 #   scripts/with-test-session.sh bench/idle_compare.sh [options] [NUVRA]
@@ -57,10 +58,11 @@ fi
 nuvra=${nuvra:-$here/../build/app/nuvra}
 nuvra=$(realpath "$nuvra")
 launcher=${launcher:-$(dirname "$(dirname "$nuvra")")/bench/launch_until_mapped}
+wm_player=$(dirname "$launcher")/play_window_manager
 bench=idle_compare
 # shellcheck source=bench/bench_common.sh
 source "$here/bench_common.sh"
-require_built "$nuvra" "$launcher"
+require_built "$nuvra" "$launcher" "$wm_player"
 require_commands xclock xdotool
 
 work=$(mktemp -d "$HOME_FOR_TESTS/idle.XXXXXX")
@@ -173,9 +175,16 @@ if [[ $armed -eq 1 ]]; then
         echo "idle_compare: arming for $arm_at failed; the window title is \"$title\"" >&2
         exit 1
     fi
-    echo "armed: \"$title\"; settling 2 s, then an armed window of $seconds s..."
+    # Arming minimises the window. With no window manager on this display, the window's state
+    # is set as a window manager would set it, first iconic (as arming asked), then shown again.
+    "$wm_player" "$nuvra_window" iconic
+    echo "armed: \"$title\"; settling 2 s, then an armed, minimised window of $seconds s..."
     sleep 2
     measure "nuvra armed" "$nuvra_pid" "xclock (same time)" "$xclock_pid"
+    "$wm_player" "$nuvra_window" normal
+    echo "shown again, still armed; settling 2 s, then an armed, shown window of $seconds s..."
+    sleep 2
+    measure "nuvra armed, shown" "$nuvra_pid" "xclock (same time 2)" "$xclock_pid"
 fi
 
 echo
@@ -191,16 +200,25 @@ row xclock "$xclock_map_ms"
 if [[ $armed -eq 1 ]]; then
     row "nuvra armed" ""
     row "xclock (same time)" ""
+    row "nuvra armed, shown" ""
+    row "xclock (same time 2)" ""
 fi
 
 echo
-read -r _ n_cpu n_pct _ n_rss n_hwm <<<"${rows[nuvra]}"
-read -r _ x_cpu x_pct _ <<<"${rows[xclock]}"
+read -r _ n_cpu n_pct n_wake n_rss n_hwm <<<"${rows[nuvra]}"
+read -r _ x_cpu x_pct x_wake _ <<<"${rows[xclock]}"
 verdict() { if awk "BEGIN {exit !($1)}"; then echo "met"; else echo "MISSED"; fi; }
-echo "goal: idle CPU no more than xclock's: nuvra $n_pct% vs xclock $x_pct% of a core -> $(verdict "$n_cpu <= $x_cpu")"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "inf"}'; }
+echo "goal: idle CPU at most xclock's: nuvra $n_pct% vs xclock $x_pct% of a core, $(ratio "$n_cpu" "$x_cpu")x -> $(verdict "$n_cpu <= $x_cpu")"
+echo "goal: idle wake-ups at most 1.5 /s: $n_wake /s (xclock $x_wake /s) -> $(verdict "$n_wake <= 1.5")"
 echo "goal: resident memory under 35 MB: VmRSS $n_rss MB, VmHWM $n_hwm MB -> $(verdict "$n_hwm < 35")"
 echo "goal: start to mapped window under 100 ms: median $nuvra_map_ms ms -> $(verdict "$nuvra_map_ms < 100")"
 if [[ $armed -eq 1 ]]; then
-    read -r _ _ a_pct _ <<<"${rows[nuvra armed]}"
-    echo "goal: armed CPU no more than 0.19% of a core: $a_pct% -> $(verdict "$a_pct <= 0.19")"
+    read -r _ a_cpu a_pct a_wake _ <<<"${rows[nuvra armed]}"
+    read -r _ s_cpu s_pct s_wake _ <<<"${rows[nuvra armed, shown]}"
+    read -r _ x2_cpu _ <<<"${rows[xclock (same time 2)]}"
+    echo "goal: armed and minimised, CPU at most 0.25x xclock's idle: $a_pct%, $(ratio "$a_cpu" "$x_cpu")x -> $(verdict "$a_cpu <= 0.25 * $x_cpu")"
+    echo "goal: armed and minimised, wake-ups at most 0.2 /s: $a_wake /s -> $(verdict "$a_wake <= 0.2")"
+    echo "goal: armed and shown, CPU at most xclock's: $s_pct%, $(ratio "$s_cpu" "$x2_cpu")x -> $(verdict "$s_cpu <= $x2_cpu")"
+    echo "goal: armed and shown, wake-ups at most 1.5 /s: $s_wake /s -> $(verdict "$s_wake <= 1.5")"
 fi
