@@ -18,22 +18,15 @@ QStyleHints* hints() {
 } // namespace
 
 CaretBlinkTimeout::CaretBlinkTimeout(CaretBlinkSettings settings)
-    : m_blinks(settings.blinks),
-      m_expires(settings.timeout.count() <= std::numeric_limits<int>::max()),
-      m_desktopFlashTime(hints()->cursorFlashTime()) {
+    : m_desktopFlashTime(hints()->cursorFlashTime()) {
     // One shot, restarted by activity only: an idle program gets no wake-up from here.
     m_idle.setSingleShot(true);
-    if (m_expires)
-        m_idle.setInterval(settings.timeout);
     connect(&m_idle, &QTimer::timeout, this, [this] { stopBlinking(); });
     connect(hints(), &QStyleHints::cursorFlashTimeChanged, this,
             [this](int flashTime) { desktopChanged(flashTime); });
     QCoreApplication::instance()->installEventFilter(this);
-    // The focus may already be in a text box, which then blinks from now on.
-    if (m_blinks)
-        activity();
-    else
-        stopBlinking();
+    // The focus may already be in a text box, which blinks from now on.
+    apply(settings);
 }
 
 CaretBlinkTimeout::~CaretBlinkTimeout() {
@@ -55,6 +48,21 @@ bool CaretBlinkTimeout::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+void CaretBlinkTimeout::apply(CaretBlinkSettings settings) {
+    m_blinks = settings.blinks;
+    m_expires = settings.timeout.count() <= std::numeric_limits<int>::max();
+    if (m_expires)
+        m_idle.setInterval(settings.timeout);
+    if (!m_blinks) {
+        m_idle.stop();
+        stopBlinking();
+    } else if (!m_stopped && m_expires && m_desktopFlashTime > 0) {
+        m_idle.start();
+    } else {
+        m_idle.stop();
+    }
 }
 
 void CaretBlinkTimeout::activity() {

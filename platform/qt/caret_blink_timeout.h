@@ -31,6 +31,10 @@ public:
     CaretBlinkTimeout(const CaretBlinkTimeout&) = delete;
     CaretBlinkTimeout& operator=(const CaretBlinkTimeout&) = delete;
 
+    // For settings that arrive once the program runs. A new timeout counts from now; a caret
+    // already steady stays so until the next activity.
+    void apply(CaretBlinkSettings settings);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,8 +45,8 @@ private:
     void desktopChanged(int flashTime);
 
     QTimer m_idle;
-    bool m_blinks;
-    bool m_expires;
+    bool m_blinks = true;
+    bool m_expires = true;
     int m_desktopFlashTime;
     bool m_stopped = false;
     bool m_settingFlashTime = false;

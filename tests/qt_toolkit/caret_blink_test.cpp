@@ -143,6 +143,21 @@ TEST_F(CaretBlink, GnomeSwitchedOffBlinkingSoTheCaretNeverBlinks) {
     EXPECT_EQ(paintsOverFlashPeriods(), 0);
 }
 
+TEST_F(CaretBlink, SettingsReadLateTakeOverFromNow) {
+    qt::CaretBlinkTimeout caret;
+    caret.apply({true, 300ms});
+    ASSERT_TRUE(waitUntilStopped());
+    EXPECT_EQ(paintsOverFlashPeriods(), 0);
+    // A desktop that wants no blinking gets none from the moment it says so, key or no key.
+    QTest::keyClick(edit(), Qt::Key_End);
+    caret.apply({false, 300ms});
+    QTest::qWait(50);
+    EXPECT_EQ(paintsOverFlashPeriods(), 0);
+    QTest::keyClick(edit(), Qt::Key_End);
+    QTest::qWait(50);
+    EXPECT_EQ(paintsOverFlashPeriods(), 0);
+}
+
 TEST_F(CaretBlink, GoingAwayGivesTheDesktopItsFlashTimeBack) {
     {
         qt::CaretBlinkTimeout caret({true, 300ms});
