@@ -13,6 +13,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     # A private display and private buses for the tests, the clock faker for the end-to-end
     # run, and xclock to compare the idle figures against.
     packages+=(xvfb xauth dbus-daemon dbus-bin faketime libfaketime x11-apps x11-utils xdotool)
+    # GNOME's settings tool and interface schema, which the caret settings are read with.
+    packages+=(libglib2.0-bin gsettings-desktop-schemas)
     # The core must keep building for Windows too, and every source formatted alike.
     packages+=(g++-mingw-w64-x86-64-posix clang-format)
 fi

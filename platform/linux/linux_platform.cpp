@@ -2,6 +2,7 @@
 // off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
+#include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/qt_dialogs.h"
@@ -71,6 +72,9 @@ private:
     TerminationSignals m_signals;
     qt::QtToolkit m_toolkit;
     WallClockChanges m_wallClockChanges{m_diagnostics, [this] { m_toolkit.wallClockChanged(); }};
+    qt::CaretBlinkTimeout m_caretBlink;
+    GnomeCaretBlinkReader m_gnomeCaretBlink{
+        [this](auto settings) { m_caretBlink.apply(settings); }};
     QtSettingsStore m_settings;
     WindowDialogs m_dialogs;
     std::unique_ptr<SimulationLog> m_simulationLog;
