@@ -6,23 +6,17 @@
 // dconf for good, some 3 MB resident and three threads, for two numbers read once. Where the
 // tool or the schema is missing nothing is read and the defaults stand.
 
-#include "platform/qt/caret_blink_timeout.h"
+#include "core/caret_blink_settings.h"
 
 #include <QProcess>
 #include <chrono>
 #include <functional>
-#include <optional>
-#include <string_view>
 
 namespace nuvra {
 
-// cursor-blink and cursor-blink-timeout out of `gsettings list-recursively`; nothing unless
-// both are there.
-std::optional<qt::CaretBlinkSettings> parseGnomeCaretBlink(std::string_view listing);
-
 class GnomeCaretBlinkReader {
 public:
-    using Done = std::function<void(qt::CaretBlinkSettings)>;
+    using Done = std::function<void(CaretBlinkSettings)>;
 
     // Calls `done` once, from the event loop, with GNOME's settings, if there are any to read.
     // The tool starts after `delay`, out of the way of the program's own start-up; the

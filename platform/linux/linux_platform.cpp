@@ -5,6 +5,7 @@
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "platform/platform_factory.h"
+#include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"

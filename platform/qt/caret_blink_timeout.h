@@ -6,18 +6,13 @@
 // the focus into a text box for a while: GNOME's cursor-blink-timeout. The next key press,
 // click or focus in a text box makes it blink again.
 
+#include "core/caret_blink_settings.h"
+
 #include <QObject>
 #include <QTimer>
 #include <chrono>
 
 namespace nuvra::qt {
-
-// How the desktop wants the caret to blink, beyond the flash time Qt already knows of.
-struct CaretBlinkSettings {
-    bool blinks = true;
-    // Timeouts longer than a QTimer can hold (GNOME allows two billion seconds) mean "never".
-    std::chrono::milliseconds timeout{10'000};
-};
 
 // Works through the application's flash time, which every QLineEdit follows as it changes: 0
 // while idle, the desktop's own value again at the next activity. A flash time the desktop

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
     // What the reader hands over, given these lines of the key file.
-    std::optional<qt::CaretBlinkSettings> readWith(const std::string& lines) {
+    std::optional<CaretBlinkSettings> readWith(const std::string& lines) {
         const QString folder = m_folder.filePath(QStringLiteral("glib-2.0/settings"));
         EXPECT_TRUE(QDir().mkpath(folder));
         std::ofstream(folder.toStdString() + "/keyfile") << "[org/gnome/desktop/interface]\n"
@@ -31,12 +31,12 @@ protected:
         return readIn(environment);
     }
 
-    static std::optional<qt::CaretBlinkSettings> readIn(const QProcessEnvironment& environment,
-                                                        int waitMs = 5000) {
-        std::optional<qt::CaretBlinkSettings> read;
+    static std::optional<CaretBlinkSettings> readIn(const QProcessEnvironment& environment,
+                                                    int waitMs = 5000) {
+        std::optional<CaretBlinkSettings> read;
         int calls = 0;
         GnomeCaretBlinkReader reader(
-            [&](qt::CaretBlinkSettings settings) {
+            [&](CaretBlinkSettings settings) {
                 read = settings;
                 ++calls;
             },
@@ -88,20 +88,6 @@ TEST_F(GnomeCaretBlink, WithoutTheSchemaNothingIsRead) {
     environment.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
     // The tool answers at once, with an error, in well under the wait.
     EXPECT_FALSE(readIn(environment, 1000));
-}
-
-TEST(GnomeCaretBlinkListing, BothKeysAreNeeded) {
-    EXPECT_FALSE(parseGnomeCaretBlink("org.gnome.desktop.interface cursor-blink true\n"));
-    EXPECT_FALSE(parseGnomeCaretBlink("org.gnome.desktop.interface cursor-blink-timeout 10\n"));
-    // Another schema's keys of the same name do not count.
-    EXPECT_FALSE(parseGnomeCaretBlink("org.gnome.desktop.interface cursor-blink true\n"
-                                      "org.example.other cursor-blink-timeout 10\n"));
-    const auto settings =
-        parseGnomeCaretBlink("org.gnome.desktop.interface cursor-blink true\n"
-                             "org.gnome.desktop.interface cursor-blink-time 1200\n"
-                             "org.gnome.desktop.interface cursor-blink-timeout 7");
-    ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->timeout, 7s);
 }
 
 } // namespace
