@@ -3,10 +3,25 @@
 #include "platform/platform_error.h"
 #include "twips_and_colors.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace nuvra::qt {
+
+namespace {
+
+const QEvent::Type RepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Whole pixels: a hand whose end moves by a fraction of a pixel stays where it is, so the
+// minute hand is not repainted every second for a change nobody could see.
+QPointF onPixelGrid(double x, double y) {
+    return {std::round(x), std::round(y)};
+}
+
+} // namespace
 
 QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
     : QWidget(parent), m_picture(QString::fromStdString(design.picture)),
@@ -63,21 +78,55 @@ QRect QtPictureBox::dirtyRect(const KeptLine& l) const {
 }
 
 void QtPictureBox::clearDrawings() {
-    QRegion dirty;
-    for (const KeptLine& l : m_lines)
-        dirty += dirtyRect(l);
     m_lines.clear();
-    update(dirty);
+    scheduleRepaint();
 }
 
 void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
     const QRect inner = innerRect();
     const PixelPoint a = toPixels(m_scale, x1, y1, inner.width(), inner.height());
     const PixelPoint b = toPixels(m_scale, x2, y2, inner.width(), inner.height());
-    const KeptLine line{QLineF(inner.x() + a.x, inner.y() + a.y, inner.x() + b.x, inner.y() + b.y),
-                        toQColor(color, palette()), m_drawWidth};
-    m_lines.push_back(line);
-    update(dirtyRect(line));
+    m_lines.push_back({QLineF(onPixelGrid(inner.x() + a.x, inner.y() + a.y),
+                              onPixelGrid(inner.x() + b.x, inner.y() + b.y)),
+                       toQColor(color, palette()), m_drawWidth});
+    scheduleRepaint();
+}
+
+void QtPictureBox::scheduleRepaint() {
+    // Posted from inside the caller's event, the comparison runs as soon as the caller returns,
+    // before the event loop could sleep: it costs no wake-up of its own.
+    if (m_repaintScheduled)
+        return;
+    m_repaintScheduled = true;
+    QCoreApplication::postEvent(this, new QEvent(RepaintChanges));
+}
+
+void QtPictureBox::customEvent(QEvent* event) {
+    if (event->type() == RepaintChanges)
+        repaintChanges();
+    else
+        QWidget::customEvent(event);
+}
+
+void QtPictureBox::repaintChanges() {
+    m_repaintScheduled = false;
+    // Compared in drawing order, since where lines cross the later one lies on top: the same
+    // lines in another order are not the same picture.
+    QRegion dirty;
+    const std::size_t common = std::min(m_lines.size(), m_requested.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (m_lines[i] == m_requested[i])
+            continue;
+        dirty += dirtyRect(m_requested[i]);
+        dirty += dirtyRect(m_lines[i]);
+    }
+    for (std::size_t i = common; i < m_requested.size(); ++i)
+        dirty += dirtyRect(m_requested[i]);
+    for (std::size_t i = common; i < m_lines.size(); ++i)
+        dirty += dirtyRect(m_lines[i]);
+    m_requested = m_lines;
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {

@@ -11,8 +11,9 @@
 namespace nuvra::qt {
 
 // A picture box: the image at its natural size inside a sunken border, with the lines drawn on
-// it kept and painted over the image. Clearing and drawing repaint only the area that the old
-// and new lines cover, so a clock tick costs a few thousand pixels, not the whole dial.
+// it kept and painted over the image. A caller redraws everything after clearing, so the box
+// waits until the caller is done and repaints only the lines that differ from those shown:
+// a clock tick repaints the second hand, not all three.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
@@ -32,21 +33,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     struct KeptLine {
         QLineF line;
         QColor color;
         int width;
+        bool operator==(const KeptLine&) const = default;
     };
 
     QRect dirtyRect(const KeptLine& l) const;
+    void scheduleRepaint();
+    void repaintChanges();
 
     QPixmap m_picture;
     int m_border;
     UserScale m_scale;
     int m_drawWidth = 1;
     std::vector<KeptLine> m_lines;
+    // The lines as the last repaint request left them, to compare the next batch with.
+    std::vector<KeptLine> m_requested;
+    bool m_repaintScheduled = false;
 };
 
 } // namespace nuvra::qt
