@@ -132,37 +132,46 @@ void QtPictureBox::repaintChanges() {
 void QtPictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect inner = innerRect();
-    const QRect exposed = event->rect();
-    p.drawPixmap(exposed.intersected(inner), m_picture,
-                 exposed.intersected(inner).translated(-inner.topLeft()));
-    if (!inner.contains(exposed)) {
-        // A two-pixel sunken edge: dark above and left, light below and right.
-        const QRect r = rect();
-        const QColor shadow = palette().color(QPalette::Dark);
-        const QColor dark = palette().color(QPalette::Shadow);
-        const QColor light = palette().color(QPalette::Light);
-        const QColor midlight = palette().color(QPalette::Midlight);
-        p.setPen(shadow);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(dark);
-        p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
-        p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
-        p.setPen(light);
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        p.setPen(midlight);
-        p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-        p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    // One exposed rectangle at a time: under a clip of several rectangles Qt blends the picture
+    // through its slow general path, many times slower than the plain copy a single one allows.
+    for (const QRect& exposed : event->region()) {
+        p.setClipRect(exposed);
+        const QRect picturePart = exposed.intersected(inner);
+        p.drawPixmap(picturePart, m_picture, picturePart.translated(-inner.topLeft()));
+        if (!inner.contains(exposed))
+            paintBorder(p);
     }
     if (m_lines.empty())
         return;
-    p.setClipRect(inner.intersected(exposed));
+    p.setClipRect(inner);
     p.setRenderHint(QPainter::Antialiasing);
     for (const KeptLine& l : m_lines) {
+        if (!event->region().intersects(dirtyRect(l)))
+            continue;
         p.setPen(QPen(l.color, l.width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(l.line);
     }
+}
+
+void QtPictureBox::paintBorder(QPainter& p) const {
+    // A two-pixel sunken edge: dark above and left, light below and right.
+    const QRect r = rect();
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor dark = palette().color(QPalette::Shadow);
+    const QColor light = palette().color(QPalette::Light);
+    const QColor midlight = palette().color(QPalette::Midlight);
+    p.setPen(shadow);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(dark);
+    p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+    p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+    p.setPen(light);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(midlight);
+    p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+    p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 }
 
 } // namespace nuvra::qt

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
+
 namespace nuvra::qt {
 
 // A picture box: the image at its natural size inside a sunken border, with the lines drawn on
@@ -44,6 +46,7 @@ private:
     };
 
     QRect dirtyRect(const KeptLine& l) const;
+    void paintBorder(QPainter& p) const;
     void scheduleRepaint();
     void repaintChanges();
 
