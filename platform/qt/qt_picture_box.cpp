@@ -125,8 +125,10 @@ void QtPictureBox::repaintChanges() {
     for (std::size_t i = common; i < m_lines.size(); ++i)
         dirty += dirtyRect(m_lines[i]);
     m_requested = m_lines;
+    // Painted now rather than at the next update request: this already runs once the drawing
+    // is done, and an update would take the event loop another round to reach.
     if (!dirty.isEmpty())
-        update(dirty);
+        repaint(dirty);
 }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {
