@@ -113,18 +113,21 @@ void QtPictureBox::repaintChanges() {
     // Compared in drawing order, since where lines cross the later one lies on top: the same
     // lines in another order are not the same picture.
     QRegion dirty;
-    const std::size_t common = std::min(m_lines.size(), m_requested.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (m_lines[i] == m_requested[i])
+    std::vector<ShownLine> shown;
+    shown.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (i < m_shown.size() && m_shown[i].kept == m_lines[i]) {
+            shown.push_back(std::move(m_shown[i]));
             continue;
-        dirty += dirtyRect(m_requested[i]);
-        dirty += dirtyRect(m_lines[i]);
+        }
+        shown.push_back({m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}});
+        dirty += shown.back().area;
+        if (i < m_shown.size())
+            dirty += m_shown[i].area;
     }
-    for (std::size_t i = common; i < m_requested.size(); ++i)
-        dirty += dirtyRect(m_requested[i]);
-    for (std::size_t i = common; i < m_lines.size(); ++i)
-        dirty += dirtyRect(m_lines[i]);
-    m_requested = m_lines;
+    for (std::size_t i = m_lines.size(); i < m_shown.size(); ++i)
+        dirty += m_shown[i].area;
+    m_shown = std::move(shown);
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.
     if (!dirty.isEmpty())
@@ -134,7 +137,7 @@ void QtPictureBox::repaintChanges() {
 void QtPictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect inner = innerRect();
-    // One exposed rectangle at a time: under a clip of several rectangles Qt blends the picture
+    // One exposed rectangle at a time: under a clip of several rectangles Qt blends images
     // through its slow general path, many times slower than the plain copy a single one allows.
     for (const QRect& exposed : event->region()) {
         p.setClipRect(exposed);
@@ -142,17 +145,34 @@ void QtPictureBox::paintEvent(QPaintEvent* event) {
         p.drawPixmap(picturePart, m_picture, picturePart.translated(-inner.topLeft()));
         if (!inner.contains(exposed))
             paintBorder(p);
-    }
-    if (m_lines.empty())
-        return;
-    p.setClipRect(inner);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const KeptLine& l : m_lines) {
-        if (!event->region().intersects(dirtyRect(l)))
+        if (picturePart.isEmpty())
             continue;
-        p.setPen(QPen(l.color, l.width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(l.line);
+        p.setClipRect(picturePart);
+        for (ShownLine& l : m_shown)
+            if (l.area.intersects(picturePart))
+                paintLine(p, l);
     }
+}
+
+void QtPictureBox::paintLine(QPainter& p, ShownLine& l) {
+    // Made in device pixels, so that on a fractionally scaled screen the copy lands on exactly
+    // the pixels a stroke painted there would have covered.
+    const QTransform device = p.deviceTransform();
+    if (l.stroke.isNull() || l.strokeTransform != device) {
+        const QRect deviceArea = device.mapRect(QRectF(l.area)).toAlignedRect();
+        l.stroke = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        l.stroke.fill(Qt::transparent);
+        QPainter s(&l.stroke);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.setTransform(device * QTransform::fromTranslate(-deviceArea.x(), -deviceArea.y()));
+        s.setPen(QPen(l.kept.color, l.kept.width, Qt::SolidLine, Qt::RoundCap));
+        s.drawLine(l.kept.line);
+        l.strokeOrigin = deviceArea.topLeft();
+        l.strokeTransform = device;
+    }
+    p.setWorldTransform(device.inverted());
+    p.drawImage(l.strokeOrigin, l.stroke);
+    p.setWorldTransform(QTransform());
 }
 
 void QtPictureBox::paintBorder(QPainter& p) const {

@@ -4,7 +4,9 @@
 #include "platform/control_design.h"
 #include "platform/picture_box.h"
 
+#include <QImage>
 #include <QPixmap>
+#include <QTransform>
 #include <QWidget>
 #include <vector>
 
@@ -45,8 +47,20 @@ private:
         bool operator==(const KeptLine&) const = default;
     };
 
+    // A line as painted. Stroking an antialiased line with round caps is the dearest part of
+    // painting the box, so the stroke is kept as an image: a line that stays where it was costs
+    // a copy when something near it is repainted, as the hands do around the centre.
+    struct ShownLine {
+        KeptLine kept;
+        QRect area;
+        QImage stroke; // device pixels, transparent around the line; made when first painted
+        QPoint strokeOrigin;
+        QTransform strokeTransform; // the painter's device transform the stroke was made for
+    };
+
     QRect dirtyRect(const KeptLine& l) const;
     void paintBorder(QPainter& p) const;
+    static void paintLine(QPainter& p, ShownLine& l);
     void scheduleRepaint();
     void repaintChanges();
 
@@ -55,8 +69,8 @@ private:
     UserScale m_scale;
     int m_drawWidth = 1;
     std::vector<KeptLine> m_lines;
-    // The lines as the last repaint request left them, to compare the next batch with.
-    std::vector<KeptLine> m_requested;
+    // The lines on the screen: the last batch, once compared with the one before.
+    std::vector<ShownLine> m_shown;
     bool m_repaintScheduled = false;
 };
 
