@@ -3,10 +3,24 @@
 #include "platform/platform_error.h"
 #include "twips_and_colors.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace nuvra::qt {
+
+namespace {
+
+const QEvent::Type RepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Whole pixels: a hand whose end moves by a fraction of a pixel stays where it is, so the
+// minute hand is not repainted every second for a change nobody could see.
+QPointF onPixelGrid(double x, double y) {
+    return {std::round(x), std::round(y)};
+}
+
+} // namespace
 
 QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
     : QWidget(parent), m_picture(QString::fromStdString(design.picture)),
@@ -63,57 +77,122 @@ QRect QtPictureBox::dirtyRect(const KeptLine& l) const {
 }
 
 void QtPictureBox::clearDrawings() {
-    QRegion dirty;
-    for (const KeptLine& l : m_lines)
-        dirty += dirtyRect(l);
     m_lines.clear();
-    update(dirty);
+    scheduleRepaint();
 }
 
 void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
     const QRect inner = innerRect();
     const PixelPoint a = toPixels(m_scale, x1, y1, inner.width(), inner.height());
     const PixelPoint b = toPixels(m_scale, x2, y2, inner.width(), inner.height());
-    const KeptLine line{QLineF(inner.x() + a.x, inner.y() + a.y, inner.x() + b.x, inner.y() + b.y),
-                        toQColor(color, palette()), m_drawWidth};
-    m_lines.push_back(line);
-    update(dirtyRect(line));
+    m_lines.push_back({QLineF(onPixelGrid(inner.x() + a.x, inner.y() + a.y),
+                              onPixelGrid(inner.x() + b.x, inner.y() + b.y)),
+                       toQColor(color, palette()), m_drawWidth});
+    scheduleRepaint();
+}
+
+void QtPictureBox::scheduleRepaint() {
+    // Posted from inside the caller's event, the comparison runs as soon as the caller returns,
+    // before the event loop could sleep: it costs no wake-up of its own.
+    if (m_repaintScheduled)
+        return;
+    m_repaintScheduled = true;
+    QCoreApplication::postEvent(this, new QEvent(RepaintChanges));
+}
+
+void QtPictureBox::customEvent(QEvent* event) {
+    if (event->type() == RepaintChanges)
+        repaintChanges();
+    else
+        QWidget::customEvent(event);
+}
+
+void QtPictureBox::repaintChanges() {
+    m_repaintScheduled = false;
+    // Compared in drawing order, since where lines cross the later one lies on top: the same
+    // lines in another order are not the same picture.
+    QRegion dirty;
+    std::vector<ShownLine> shown;
+    shown.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (i < m_shown.size() && m_shown[i].kept == m_lines[i]) {
+            shown.push_back(std::move(m_shown[i]));
+            continue;
+        }
+        shown.push_back({m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}});
+        dirty += shown.back().area;
+        if (i < m_shown.size())
+            dirty += m_shown[i].area;
+    }
+    for (std::size_t i = m_lines.size(); i < m_shown.size(); ++i)
+        dirty += m_shown[i].area;
+    m_shown = std::move(shown);
+    // Painted now rather than at the next update request: this already runs once the drawing
+    // is done, and an update would take the event loop another round to reach.
+    if (!dirty.isEmpty())
+        repaint(dirty);
 }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect inner = innerRect();
-    const QRect exposed = event->rect();
-    p.drawPixmap(exposed.intersected(inner), m_picture,
-                 exposed.intersected(inner).translated(-inner.topLeft()));
-    if (!inner.contains(exposed)) {
-        // A two-pixel sunken edge: dark above and left, light below and right.
-        const QRect r = rect();
-        const QColor shadow = palette().color(QPalette::Dark);
-        const QColor dark = palette().color(QPalette::Shadow);
-        const QColor light = palette().color(QPalette::Light);
-        const QColor midlight = palette().color(QPalette::Midlight);
-        p.setPen(shadow);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(dark);
-        p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
-        p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
-        p.setPen(light);
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        p.setPen(midlight);
-        p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-        p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    // One exposed rectangle at a time: under a clip of several rectangles Qt blends images
+    // through its slow general path, many times slower than the plain copy a single one allows.
+    for (const QRect& exposed : event->region()) {
+        p.setClipRect(exposed);
+        const QRect picturePart = exposed.intersected(inner);
+        p.drawPixmap(picturePart, m_picture, picturePart.translated(-inner.topLeft()));
+        if (!inner.contains(exposed))
+            paintBorder(p);
+        if (picturePart.isEmpty())
+            continue;
+        p.setClipRect(picturePart);
+        for (ShownLine& l : m_shown)
+            if (l.area.intersects(picturePart))
+                paintLine(p, l);
     }
-    if (m_lines.empty())
-        return;
-    p.setClipRect(inner.intersected(exposed));
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const KeptLine& l : m_lines) {
-        p.setPen(QPen(l.color, l.width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(l.line);
+}
+
+void QtPictureBox::paintLine(QPainter& p, ShownLine& l) {
+    // Made in device pixels, so that on a fractionally scaled screen the copy lands on exactly
+    // the pixels a stroke painted there would have covered.
+    const QTransform device = p.deviceTransform();
+    if (l.stroke.isNull() || l.strokeTransform != device) {
+        const QRect deviceArea = device.mapRect(QRectF(l.area)).toAlignedRect();
+        l.stroke = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        l.stroke.fill(Qt::transparent);
+        QPainter s(&l.stroke);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.setTransform(device * QTransform::fromTranslate(-deviceArea.x(), -deviceArea.y()));
+        s.setPen(QPen(l.kept.color, l.kept.width, Qt::SolidLine, Qt::RoundCap));
+        s.drawLine(l.kept.line);
+        l.strokeOrigin = deviceArea.topLeft();
+        l.strokeTransform = device;
     }
+    p.setWorldTransform(device.inverted());
+    p.drawImage(l.strokeOrigin, l.stroke);
+    p.setWorldTransform(QTransform());
+}
+
+void QtPictureBox::paintBorder(QPainter& p) const {
+    // A two-pixel sunken edge: dark above and left, light below and right.
+    const QRect r = rect();
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor dark = palette().color(QPalette::Shadow);
+    const QColor light = palette().color(QPalette::Light);
+    const QColor midlight = palette().color(QPalette::Midlight);
+    p.setPen(shadow);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(dark);
+    p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+    p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+    p.setPen(light);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(midlight);
+    p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+    p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 }
 
 } // namespace nuvra::qt

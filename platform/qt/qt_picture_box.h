@@ -4,15 +4,20 @@
 #include "platform/control_design.h"
 #include "platform/picture_box.h"
 
+#include <QImage>
 #include <QPixmap>
+#include <QTransform>
 #include <QWidget>
 #include <vector>
+
+class QPainter;
 
 namespace nuvra::qt {
 
 // A picture box: the image at its natural size inside a sunken border, with the lines drawn on
-// it kept and painted over the image. Clearing and drawing repaint only the area that the old
-// and new lines cover, so a clock tick costs a few thousand pixels, not the whole dial.
+// it kept and painted over the image. A caller redraws everything after clearing, so the box
+// waits until the caller is done and repaints only the lines that differ from those shown:
+// a clock tick repaints the second hand, not all three.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
@@ -32,21 +37,41 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     struct KeptLine {
         QLineF line;
         QColor color;
         int width;
+        bool operator==(const KeptLine&) const = default;
+    };
+
+    // A line as painted. Stroking an antialiased line with round caps is the dearest part of
+    // painting the box, so the stroke is kept as an image: a line that stays where it was costs
+    // a copy when something near it is repainted, as the hands do around the centre.
+    struct ShownLine {
+        KeptLine kept;
+        QRect area;
+        QImage stroke; // device pixels, transparent around the line; made when first painted
+        QPoint strokeOrigin;
+        QTransform strokeTransform; // the painter's device transform the stroke was made for
     };
 
     QRect dirtyRect(const KeptLine& l) const;
+    void paintBorder(QPainter& p) const;
+    static void paintLine(QPainter& p, ShownLine& l);
+    void scheduleRepaint();
+    void repaintChanges();
 
     QPixmap m_picture;
     int m_border;
     UserScale m_scale;
     int m_drawWidth = 1;
     std::vector<KeptLine> m_lines;
+    // The lines on the screen: the last batch, once compared with the one before.
+    std::vector<ShownLine> m_shown;
+    bool m_repaintScheduled = false;
 };
 
 } // namespace nuvra::qt

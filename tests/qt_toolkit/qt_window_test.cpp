@@ -1,6 +1,7 @@
 #include "core/hand_geometry.h"
 #include "core/palette.h"
 #include "core/scale_mapping.h"
+#include "core/time_text.h"
 #include "platform/qt/qt_picture_box.h"
 #include "qt_fixture.h"
 
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScreen>
+#include <vector>
 
 namespace nuvra::test {
 namespace {
@@ -188,6 +191,143 @@ TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     // The hands' boxes, not the 404 x 526 dial.
     EXPECT_LT(area, 404L * 526 / 3);
     EXPECT_GT(area, 0);
+}
+
+} // namespace
+} // namespace nuvra::test
+
+namespace nuvra::test {
+namespace {
+
+// The hands on the real box, redrawn by the clock handler at chosen times, with the areas the
+// box is asked to repaint recorded.
+class QtHandRepaint : public QtWindowTest {
+protected:
+    void startStill() {
+        start();
+        form->tmrClock.setEnabled(false);
+        box = static_cast<qt::QtPictureBox*>(widget("picBackGround"));
+        box->installEventFilter(&regions);
+    }
+
+    // Posted events only, a few rounds: the repaint must follow the handler in the same
+    // wake-up of the event loop, with nothing to wait for.
+    void redrawAt(LocalDateTime t) {
+        time.setWallClock(t);
+        form->LastSecond.reset(); // redraw even when the second is the same
+        form->tmrClock_Timer();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+
+    // Where a hand drawn at time `t` lies on the box, in widget pixels, from the centre out.
+    QLineF handLine(LocalDateTime t, Point HandEnds::*hand) const {
+        const HandEnds ends = handEnds(static_cast<short>(t.hour), static_cast<short>(t.minute),
+                                       static_cast<short>(t.second), {});
+        const QRect inner = box->innerRect();
+        const UserScale dial{-2, -2, 2, 2};
+        const PixelPoint c = toPixels(dial, 0, 0, inner.width(), inner.height());
+        const PixelPoint e =
+            toPixels(dial, (ends.*hand).x, (ends.*hand).y, inner.width(), inner.height());
+        return {inner.x() + c.x, inner.y() + c.y, inner.x() + e.x, inner.y() + e.y};
+    }
+
+    qt::QtPictureBox* box = nullptr;
+    PaintRegions regions;
+};
+
+TEST_F(QtHandRepaint, ARedrawRepaintsOnlyTheHandsThatMoved) {
+    using Hand = Point HandEnds::*;
+    const Hand second = &HandEnds::second, minute = &HandEnds::minute, hour = &HandEnds::hour;
+    struct Case {
+        const char* what;
+        LocalDateTime from, to;
+        std::vector<Hand> moved;
+    };
+    const Case cases[] = {
+        // The minute hand turns a fifth of a pixel in a second: not enough to be repainted.
+        {"a second passes", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 46, 0}, {second}},
+        {"the same time again", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 45, 0}, {}},
+        {"the clock is set five minutes on",
+         {2026, 12, 12, 9, 15, 45, 0},
+         {2026, 12, 12, 9, 20, 45, 0},
+         {minute, hour}},
+        {"the clock is set far on",
+         {2026, 12, 12, 9, 15, 45, 0},
+         {2026, 12, 12, 15, 40, 10, 0},
+         {second, minute, hour}},
+    };
+    startStill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        redrawAt(c.from);
+        regions.painted = QRegion();
+        redrawAt(c.to);
+        QRegion allowed;
+        for (Hand h : c.moved) {
+            for (const QLineF& line : {handLine(c.from, h), handLine(c.to, h)}) {
+                // Every pixel of the old hand and of the new one...
+                for (int step = 0; step <= 20; ++step) {
+                    const QPoint p = line.pointAt(step / 20.0).toPoint();
+                    EXPECT_TRUE(regions.painted.contains(p)) << p.x() << "," << p.y();
+                }
+                // ...and no more than their boxes with the pen and its antialiased edge.
+                allowed += QRectF(line.p1(), line.p2())
+                               .normalized()
+                               .toAlignedRect()
+                               .adjusted(-5, -5, 5, 5);
+            }
+        }
+        const QRect beyond = regions.painted.subtracted(allowed).boundingRect();
+        EXPECT_TRUE(beyond.isEmpty())
+            << "repainted beyond the moved hands: " << beyond.x() << "," << beyond.y() << " "
+            << beyond.width() << "x" << beyond.height();
+    }
+}
+
+TEST_F(QtHandRepaint, MovedHandsLeaveNothingBehindOnTheScreen) {
+    startStill();
+    QWidget* window = box->window();
+    const QPoint origin = box->mapTo(window, QPoint(0, 0));
+    const LocalDateTime times[] = {
+        {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 46, 0}, {2026, 12, 12, 9, 16, 31, 0},
+        {2026, 12, 12, 9, 29, 59, 0}, {2026, 12, 12, 9, 30, 0, 0},  {2026, 12, 12, 15, 40, 10, 0},
+        {2026, 12, 12, 3, 0, 0, 0},
+    };
+    for (const LocalDateTime& t : times) {
+        SCOPED_TRACE(timeText(t));
+        redrawAt(t);
+        // What the X server shows against a painting of the whole box from scratch.
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), origin.x(), origin.y(),
+                                              box->QWidget::width(), box->QWidget::height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        // Only the box itself: the text boxes and buttons on it have their own painting, and a
+        // blinking caret.
+        QRegion compared(box->rect());
+        for (const QWidget* other : window->findChildren<QWidget*>())
+            if (other->isVisible() && other->window() == window && other != box &&
+                !other->isAncestorOf(box))
+                compared -= QRect(other->mapTo(window, QPoint(0, 0)) - origin, other->size());
+        int differing = 0;
+        QPoint first;
+        for (const QRect& r : compared) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor a = shown.pixelColor(x, y), b = fresh.pixelColor(x, y);
+                    if (std::abs(a.red() - b.red()) > 16 || std::abs(a.green() - b.green()) > 16 ||
+                        std::abs(a.blue() - b.blue()) > 16) {
+                        if (differing++ == 0)
+                            first = {x, y};
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    }
 }
 
 } // namespace
