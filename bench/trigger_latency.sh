@@ -129,9 +129,9 @@ for ((run = 1; run <= runs; ++run)); do
         "$run" "$arm_at" "$offset" "$latency"
 done
 
-printf '%s\n' "${latencies[@]}" | sort -n | awk -v goal=600 '{v[NR] = $1}
+printf '%s\n' "${latencies[@]}" | sort -n | awk -v goal=540 '{v[NR] = $1}
     END {
         median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "\ntrigger latency over %d runs: median %g ms, min %d ms, max %d ms\n", NR, median, v[1], v[NR]
-        printf "goal: median under %d ms -> %s\n", goal, median < goal ? "met" : "MISSED"
+        printf "goal: every run under %d ms -> %s\n", goal, v[NR] < goal ? "met" : "MISSED"
     }'

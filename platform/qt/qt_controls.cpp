@@ -110,6 +110,9 @@ QtTimer::QtTimer(const TimerDesign& design, QObject* parent, std::function<void(
     : m_timer(new QTimer(parent)) {
     m_timer->setObjectName(QString::fromStdString(design.name));
     m_timer->setInterval(design.intervalMs);
+    // Interval timers run only in the shutdown minute, where a coarse timer's 5 % leeway would
+    // move the power-off by up to 25 ms either way for no saving.
+    m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onTick));
     setEnabled(design.enabled);
 }
