@@ -7,6 +7,7 @@
 #include "app/frm_vantor.h"
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
+#include "platform/platform_factory.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ double percentile(std::vector<double> v, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The display connection set up as the program sets it up.
+    nuvra::prepareToolkitEnvironment();
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
 

@@ -4,6 +4,7 @@
 #include "app/frm_vantor.h"
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
+#include "platform/platform_factory.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -83,6 +84,8 @@ BENCHMARK(BM_WatcherTick);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The display connection set up as the program sets it up.
+    nuvra::prepareToolkitEnvironment();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
