@@ -1,3 +1,4 @@
+#include "paint_events.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "qt_fixture.h"
 
@@ -13,17 +14,6 @@ namespace nuvra::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The real window with the focus in Text1, blinking fast so that a few flash periods go by
 // quickly. The clock stands still, so nothing but the caret repaints the box.

@@ -2,6 +2,7 @@
 #include "core/palette.h"
 #include "core/scale_mapping.h"
 #include "core/time_text.h"
+#include "paint_events.h"
 #include "platform/qt/qt_picture_box.h"
 #include "qt_fixture.h"
 
@@ -129,17 +130,6 @@ TEST_F(QtWindow, ExitRunsUnloadAndClosesTheWindow) {
 namespace nuvra::test {
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     start();
     form->tmrClock.setEnabled(false);
@@ -161,17 +151,6 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
 
 namespace nuvra::test {
 namespace {
-
-// Collects the areas a widget is asked to repaint.
-class PaintRegions : public QObject {
-public:
-    QRegion painted;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
 
 TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     start();
