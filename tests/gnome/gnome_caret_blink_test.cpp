@@ -53,32 +53,26 @@ private:
     QTemporaryDir m_folder;
 };
 
-TEST_F(GnomeCaretBlink, ReadsTheTimeoutInSeconds) {
-    const auto settings = readWith("cursor-blink-timeout=3\n");
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(settings->blinks);
-    EXPECT_EQ(settings->timeout, 3s);
-}
-
-TEST_F(GnomeCaretBlink, ReadsThatTheCaretMustNotBlink) {
-    const auto settings = readWith("cursor-blink=false\ncursor-blink-timeout=25\n");
-    ASSERT_TRUE(settings);
-    EXPECT_FALSE(settings->blinks);
-    EXPECT_EQ(settings->timeout, 25s);
-}
-
-TEST_F(GnomeCaretBlink, UnsetKeysHaveGnomesDefaults) {
-    const auto settings = readWith("");
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(settings->blinks);
-    EXPECT_EQ(settings->timeout, 10s);
-}
-
-// GNOME allows two billion seconds, which still fit the milliseconds.
-TEST_F(GnomeCaretBlink, TheLongestTimeoutIsKeptWhole) {
-    const auto settings = readWith("cursor-blink-timeout=2147483647\n");
-    ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->timeout, 2147483647s);
+TEST_F(GnomeCaretBlink, ReadsBothKeysOrTheirDefaults) {
+    struct Case {
+        const char* keyFile;
+        bool blinks;
+        std::chrono::milliseconds timeout;
+    };
+    const Case cases[] = {
+        {"cursor-blink-timeout=3\n", true, 3s},
+        {"cursor-blink=false\ncursor-blink-timeout=25\n", false, 25s},
+        {"", true, 10s}, // GNOME's defaults, from the installed schema
+        // GNOME allows two billion seconds, which still fit the milliseconds.
+        {"cursor-blink-timeout=2147483647\n", true, 2147483647s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyFile);
+        const auto settings = readWith(c.keyFile);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->blinks, c.blinks);
+        EXPECT_EQ(settings->timeout, c.timeout);
+    }
 }
 
 TEST_F(GnomeCaretBlink, WithoutTheSchemaNothingIsRead) {
