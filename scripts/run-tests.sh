@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless inside a private session
-# (its own Xvfb display, a private system bus and session bus, a temporary configuration).
+# (its own Xvfb display, a private system bus and session bus, a temporary configuration), then
+# again built with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -10,3 +11,7 @@ scripts/build.sh --warnings-as-errors
 cmake --preset core-mingw -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset core-mingw >/dev/null
 scripts/with-test-session.sh ctest --preset default "$@"
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
+cmake --preset asan -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build --preset asan
+scripts/with-test-session.sh ctest --preset asan "$@"
