@@ -1,6 +1,8 @@
 #include "caret_blink_settings.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace nuvra {
 
@@ -33,7 +35,9 @@ std::optional<CaretBlinkSettings> parseGnomeCaretBlink(std::string_view listing)
             long long n = 0;
             const auto [rest, error] =
                 std::from_chars(value.data(), value.data() + value.size(), n);
-            if (error == std::errc() && rest == value.data() + value.size() && n > 0)
+            // GNOME's schema holds 1 to 2147483647; beyond it the milliseconds would overflow.
+            if (error == std::errc() && rest == value.data() + value.size() && n > 0 &&
+                n <= std::numeric_limits<std::int32_t>::max())
                 seconds = n;
         }
     }

@@ -124,8 +124,16 @@ private:
         const std::size_t first = out.size();
         const char c = m_text[m_pos];
         if (c == '(') {
+            // Each level is a call deeper: without a bound, a long run of "(" would exhaust the
+            // stack instead of being refused.
+            if (m_depth == MaxKeyGroupDepth)
+                return fail(m_pos, "groups are nested more than " +
+                                       std::to_string(MaxKeyGroupDepth) + " deep");
             const std::size_t open = m_pos++;
-            if (!parseItems(out, open))
+            ++m_depth;
+            const bool closed = parseItems(out, open);
+            --m_depth;
+            if (!closed)
                 return false;
             if (out.size() == first)
                 return fail(open, "the group \"()\" is empty");
@@ -263,6 +271,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    int m_depth = 0; // groups open around m_pos
     std::string m_error;
 };
 

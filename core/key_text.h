@@ -54,6 +54,8 @@ struct KeyStroke {
 // A repeat count above this is taken for a typing mistake rather than a wish to send that many
 // keys.
 inline constexpr int MaxKeyRepeat = 1000;
+// Groups nested deeper than this are taken for a typing mistake too.
+inline constexpr int MaxKeyGroupDepth = 16;
 
 struct ParsedKeyText {
     std::vector<KeyStroke> strokes;

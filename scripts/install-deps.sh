@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libglib2.0-bin gsettings-desktop-schemas)
     # The core must keep building for Windows too, and every source formatted alike.
     packages+=(g++-mingw-w64-x86-64-posix clang-format)
+    # The parsers' fuzz targets: clang with libFuzzer.
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -15,3 +15,7 @@ scripts/with-test-session.sh ctest --preset default "$@"
 cmake --preset asan -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset asan
 scripts/with-test-session.sh ctest --preset asan "$@"
+# The parsers' fuzz targets replay their corpora (and the core tests run built with clang).
+cmake --preset fuzz -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz "$@"

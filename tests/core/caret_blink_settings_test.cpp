@@ -1,6 +1,7 @@
 #include "core/caret_blink_settings.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace nuvra {
 namespace {
@@ -19,6 +20,16 @@ TEST(GnomeCaretBlinkListing, BothKeysAreNeeded) {
                              "org.gnome.desktop.interface cursor-blink-timeout 7");
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->timeout, 7s);
+}
+
+TEST(GnomeCaretBlinkListing, ATimeoutOutsideGnomesRangeIsNotRead) {
+    for (const char* timeout : {"0", "-5", "2147483648", "21474836147483647", "10s", ""}) {
+        SCOPED_TRACE(timeout);
+        EXPECT_FALSE(
+            parseGnomeCaretBlink(std::string("org.gnome.desktop.interface cursor-blink true\n"
+                                             "org.gnome.desktop.interface cursor-blink-timeout ") +
+                                 timeout));
+    }
 }
 
 } // namespace

@@ -135,6 +135,8 @@ TEST(KeyText, MalformedTextsAreRefusedWithWhatAndWhere) {
         {"a\xff", "the text is not valid UTF-8 at column 2"},
         {"\xc3", "the text is not valid UTF-8 at column 1"},
         {"\xc0\xaf", "the text is not valid UTF-8 at column 1"},
+        // 17 levels: the innermost "(" is refused before the parser goes any deeper.
+        {"(((((((((((((((((a)))))))))))))))))", "groups are nested more than 16 deep at column 17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,30 @@
+// The program's own arguments: any argument list gives exactly one decision, and a refusal says
+// what was wrong.
+
+#include "app/program_arguments.h"
+#include "fuzz_check.h"
+
+#include <string>
+#include <vector>
+
+using namespace nuvra;
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    // NUL bytes separate the arguments, as in /proc/PID/cmdline.
+    const std::string_view input = fuzz::asText(data, size);
+    std::vector<std::string> args;
+    std::size_t start = 0;
+    while (start <= input.size() && !input.empty()) {
+        const std::size_t end = std::min(input.find('\0', start), input.size());
+        args.emplace_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    const CommandLineRequest request = parseArguments(args);
+    using Action = CommandLineRequest::Action;
+    fuzz::check((request.action == Action::Error) == !request.error.empty(),
+                "an error, and only an error, says what was wrong", input);
+    if (args.empty())
+        fuzz::check(request.action == Action::Run && !request.simulate,
+                    "no arguments starts the clock for real", input);
+    return 0;
+}
