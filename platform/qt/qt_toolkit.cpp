@@ -43,13 +43,7 @@ Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, Unload
     m_load = std::move(load);
     m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
     m_widgets["frmVantor"] = m_window->widget();
-    // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
-    m_window->widget()->onWindowStateChange([this] {
-        if (minimised())
-            m_pacer.reaimAll();
-        else
-            m_pacer.runAllNow();
-    });
+    m_window->widget()->onWindowStateChange([this] { m_pacer.windowStateChanged(); });
     return *m_window;
 }
 

@@ -24,11 +24,7 @@ void PacedTimer::setEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (enabled)
-        m_pacer.aim(*this, m_pacer.m_clock.now(), std::chrono::steady_clock::now());
-    else
-        m_due.reset();
-    m_pacer.arm();
+    m_pacer.enabledChanged(*this);
 }
 
 TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised)
@@ -46,6 +42,22 @@ void TimerPacer::add(PacedTimer& timer) {
 void TimerPacer::remove(PacedTimer& timer) {
     m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
     arm();
+}
+
+void TimerPacer::enabledChanged(PacedTimer& timer) {
+    if (timer.m_enabled)
+        aim(timer, m_clock.now(), std::chrono::steady_clock::now());
+    else
+        timer.m_due.reset();
+    arm();
+}
+
+void TimerPacer::windowStateChanged() {
+    // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
+    if (m_minimised())
+        reaimAll();
+    else
+        runAllNow();
 }
 
 void TimerPacer::runNow(PacedTimer& timer) {
@@ -82,10 +94,8 @@ void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment rea
 }
 
 void TimerPacer::runDue() {
-    // One reading serves the whole wake-up, so timers aimed at the same boundary stay together.
     const Moment wokeAt = std::chrono::steady_clock::now();
     m_running = true;
-    std::vector<PacedTimer*> ran;
     // A handler may enable, disable or re-aim timers; those changes take effect after it.
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         PacedTimer* timer = m_timers[i];
@@ -93,14 +103,15 @@ void TimerPacer::runDue() {
             continue;
         timer->m_due.reset();
         timer->m_onTick();
-        ran.push_back(timer);
     }
     m_running = false;
+    // The timers that ran are aimed afresh from one reading, so timers aimed at the same
+    // boundary stay together. A timer that waits for an outside change is aimed to nothing
+    // again.
     const LocalDateTime reading = m_clock.now();
     const Moment readAt = std::chrono::steady_clock::now();
-    for (PacedTimer* timer : ran)
-        if (timer->m_enabled && !timer->m_due &&
-            std::find(m_timers.begin(), m_timers.end(), timer) != m_timers.end())
+    for (PacedTimer* timer : m_timers)
+        if (timer->m_enabled && !timer->m_due)
             aim(*timer, reading, readAt);
     arm();
 }

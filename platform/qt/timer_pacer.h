@@ -52,9 +52,9 @@ public:
     TimerPacer(const Clock& clock, std::function<bool()> minimised);
 
     // What a schedule reads changed outside the timers' own runs.
+    void windowStateChanged(); // minimised, or shown again
     void runNow(PacedTimer& timer);
-    void runAllNow(); // the wall clock was set, or the window shown again
-    void reaimAll();  // the window was minimised
+    void runAllNow(); // the wall clock was set
     // Whether a wake-up is aimed; not while every paced timer waits for an outside change.
     bool waiting() const { return m_wake.isActive(); }
 
@@ -64,6 +64,8 @@ private:
 
     void add(PacedTimer& timer);
     void remove(PacedTimer& timer);
+    void enabledChanged(PacedTimer& timer);
+    void reaimAll();
     void aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt);
     void runDue();
     void arm();
