@@ -2,11 +2,11 @@
 #include "app/program_arguments.h"
 #include "platform/platform_factory.h"
 
-#include <QApplication>
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace nuvra;
+    connectStandardStreams();
     const CommandLineRequest request = parseArguments({argv + 1, argv + argc});
     switch (request.action) {
     case CommandLineRequest::Action::Help:
@@ -27,13 +27,8 @@ int main(int argc, char** argv) {
     }
     prepareToolkitEnvironment();
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Nuvra"));
-    QApplication::setApplicationVersion(QStringLiteral("2.1"));
-    QApplication::setDesktopFileName(QStringLiteral("nuvra"));
-
     try {
-        const std::unique_ptr<Platform> platform = createPlatform({request.simulate});
+        const std::unique_ptr<Platform> platform = createPlatform({request.simulate}, argc, argv);
         frmVantor form(platform->toolkit(), platform->services());
         const int status = form.run();
         platform->finish();

@@ -26,7 +26,12 @@ public:
     virtual void finish() = 0;
 };
 
-std::unique_ptr<Platform> createPlatform(const PlatformOptions& options);
+// Starts the toolkit, which may read its own options from the command line and keeps a
+// reference to `argc`.
+std::unique_ptr<Platform> createPlatform(const PlatformOptions& options, int& argc, char** argv);
+
+// Makes --help and --version reach whoever started the program, before anything is printed.
+void connectStandardStreams();
 
 // Why no window can be shown here, in words for the user, or nothing when a display is there.
 // Checked before the toolkit starts, which would otherwise abort with its own diagnostics.

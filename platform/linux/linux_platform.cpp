@@ -18,6 +18,7 @@
 #include "wall_clock_changes.h"
 #include "xtest_key_typer.h"
 
+#include <QApplication>
 #include <iostream>
 #include <memory>
 
@@ -41,9 +42,23 @@ private:
     qt::QtToolkit& m_toolkit;
 };
 
+// The application object comes first and goes last: every widget and timer needs it.
+class QtApplication {
+public:
+    QtApplication(int& argc, char** argv) : m_app(argc, argv) {
+        QApplication::setApplicationName(QStringLiteral("Nuvra"));
+        QApplication::setApplicationVersion(QStringLiteral("2.1"));
+        QApplication::setDesktopFileName(QStringLiteral("nuvra"));
+    }
+
+private:
+    QApplication m_app;
+};
+
 class LinuxPlatform : public Platform {
 public:
-    explicit LinuxPlatform(bool simulate) : m_toolkit(m_clock), m_dialogs(m_toolkit) {
+    LinuxPlatform(bool simulate, int& argc, char** argv)
+        : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
         if (simulate) {
             m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
             m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
@@ -68,6 +83,7 @@ public:
     }
 
 private:
+    QtApplication m_app;
     StderrDiagnostics m_diagnostics;
     SystemClock m_clock;
     TerminationSignals m_signals;
@@ -87,8 +103,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform> createPlatform(const PlatformOptions& options) {
-    return std::make_unique<LinuxPlatform>(options.simulate);
+std::unique_ptr<Platform> createPlatform(const PlatformOptions& options, int& argc, char** argv) {
+    return std::make_unique<LinuxPlatform>(options.simulate, argc, argv);
+}
+
+void connectStandardStreams() {
+    // A Linux program inherits its standard streams from whoever started it.
 }
 
 } // namespace nuvra

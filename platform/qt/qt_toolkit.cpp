@@ -24,7 +24,9 @@ float QtScreen::height() const {
 }
 
 QtToolkit::QtToolkit(const Clock& clock)
-    : m_dispatch(std::cerr), m_pacer(clock, [this] { return minimised(); }) {}
+    : m_dispatch(std::cerr), m_alarm([this] { m_pacer.alarmRang(); }),
+      m_pacer(
+          clock, [this] { return minimised(); }, m_alarm) {}
 
 QtToolkit::~QtToolkit() {
     // The widgets belong to the window; the control wrappers go first, then the window.

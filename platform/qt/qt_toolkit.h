@@ -7,8 +7,9 @@
 
 #include "platform/clock.h"
 #include "platform/handler_dispatch.h"
+#include "platform/timer_pacer.h"
 #include "platform/toolkit.h"
-#include "timer_pacer.h"
+#include "qt_wake_alarm.h"
 
 #include <QScreen>
 #include <map>
@@ -62,6 +63,7 @@ private:
     Timer& createPacedTimer(const TimerDesign& design, Handler tick);
 
     HandlerDispatch m_dispatch;
+    QtWakeAlarm m_alarm;
     TimerPacer m_pacer;
     QtScreen m_screen;
     std::unique_ptr<QtWindow> m_window;

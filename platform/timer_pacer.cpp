@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace nuvra::qt {
+namespace nuvra {
 
 PacedTimer::PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick,
                        std::function<std::string()> watchedText)
@@ -27,13 +27,8 @@ void PacedTimer::setEnabled(bool enabled) {
     m_pacer.enabledChanged(*this);
 }
 
-TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised)
-    : m_clock(clock), m_minimised(std::move(minimised)) {
-    m_wake.setSingleShot(true);
-    // A coarse timer may fire up to 5 % late, tens of milliseconds at the minute boundary.
-    m_wake.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_wake, &QTimer::timeout, [this] { runDue(); });
-}
+TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm)
+    : m_clock(clock), m_minimised(std::move(minimised)), m_alarm(alarm) {}
 
 void TimerPacer::add(PacedTimer& timer) {
     m_timers.push_back(&timer);
@@ -93,7 +88,7 @@ void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment rea
         timer.m_due.reset();
 }
 
-void TimerPacer::runDue() {
+void TimerPacer::alarmRang() {
     const Moment wokeAt = std::chrono::steady_clock::now();
     m_running = true;
     // A handler may enable, disable or re-aim timers; those changes take effect after it.
@@ -124,12 +119,12 @@ void TimerPacer::arm() {
         if (timer->m_enabled && timer->m_due && (!earliest || *timer->m_due < *earliest))
             earliest = timer->m_due;
     if (!earliest) {
-        m_wake.stop();
+        m_alarm.cancel();
         return;
     }
     const auto wait =
         std::chrono::ceil<std::chrono::milliseconds>(*earliest - std::chrono::steady_clock::now());
-    m_wake.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    m_alarm.set(std::max(std::chrono::milliseconds(0), wait));
 }
 
-} // namespace nuvra::qt
+} // namespace nuvra

@@ -1,25 +1,35 @@
 #pragma once
 
-// The window's paced timers share one precise single-shot QTimer, aimed at the earliest moment
-// any of them is due, so timers due together run in one wake-up and nothing wakes in between.
+// The window's paced timers share one alarm of the toolkit's, aimed at the earliest moment any
+// of them is due, so timers due together run in one wake-up and nothing wakes in between.
 // Each timer's next moment comes from its schedule in core/, read from the clock after it runs
 // and again whenever something its schedule reads changes.
 
+#include "clock.h"
+#include "control_design.h"
 #include "core/timer_schedule.h"
-#include "platform/clock.h"
-#include "platform/control_design.h"
-#include "platform/timer.h"
+#include "timer.h"
 
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace nuvra::qt {
+namespace nuvra {
 
 class TimerPacer;
+
+// A toolkit's one-shot timer, precise to the millisecond where the toolkit can be, which calls
+// the pacer's alarmRang() when it goes off.
+class WakeAlarm {
+public:
+    virtual ~WakeAlarm() = default;
+    // Goes off once, `delay` from now, replacing any earlier setting.
+    virtual void set(std::chrono::milliseconds delay) = 0;
+    virtual void cancel() = 0;
+    virtual bool isSet() const = 0;
+};
 
 class PacedTimer : public Timer {
 public:
@@ -49,14 +59,17 @@ private:
 class TimerPacer {
 public:
     // `minimised` tells whether nothing on the window can be seen.
-    TimerPacer(const Clock& clock, std::function<bool()> minimised);
+    TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm);
+
+    // The alarm went off: the timers that are due run.
+    void alarmRang();
 
     // What a schedule reads changed outside the timers' own runs.
     void windowStateChanged(); // minimised, or shown again
     void runNow(PacedTimer& timer);
     void runAllNow(); // the wall clock was set
     // Whether a wake-up is aimed; not while every paced timer waits for an outside change.
-    bool waiting() const { return m_wake.isActive(); }
+    bool waiting() const { return m_alarm.isSet(); }
 
 private:
     friend class PacedTimer;
@@ -67,14 +80,13 @@ private:
     void enabledChanged(PacedTimer& timer);
     void reaimAll();
     void aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt);
-    void runDue();
     void arm();
 
     const Clock& m_clock;
     std::function<bool()> m_minimised;
     std::vector<PacedTimer*> m_timers; // in creation order, which is the order due timers run in
-    QTimer m_wake;
+    WakeAlarm& m_alarm;
     bool m_running = false;
 };
 
-} // namespace nuvra::qt
+} // namespace nuvra
