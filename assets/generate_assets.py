@@ -3,6 +3,7 @@
 
 Writes, next to this script:
   dial.gif       400 x 522 palette picture of the clock (frame, dial, numerals)
+  dial.bmp       the same picture as an 8-bit Windows bitmap, for the Win32 resources
   nuvra.ico      window icon, 32x32 and 16x16 entries at 4 bits per pixel
   nuvra-32.png   the 32x32 icon as a palette PNG with transparency
   nuvra-16.png   the 16x16 icon as a palette PNG with transparency
@@ -553,6 +554,7 @@ def write_ico(path, entries):
 def main():
     dial = to_palette_gif(make_dial())
     dial.save(os.path.join(HERE, "dial.gif"), format="GIF", optimize=False)
+    dial.save(os.path.join(HERE, "dial.bmp"), format="BMP")
 
     i32 = icon_indexed(32)
     i16 = icon_indexed(16)

@@ -15,8 +15,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xvfb xauth dbus-daemon dbus-bin faketime libfaketime x11-apps x11-utils xdotool)
     # GNOME's settings tool and interface schema, which the caret settings are read with.
     packages+=(libglib2.0-bin gsettings-desktop-schemas)
-    # The core must keep building for Windows too, and every source formatted alike.
-    packages+=(g++-mingw-w64-x86-64-posix clang-format)
+    # The Windows program: the mingw-w64 cross toolchain, Wine to run it and its tests, NSIS for
+    # its installer. And every source formatted alike.
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis clang-format)
     # The parsers' fuzz targets: clang with libFuzzer.
     packages+=(clang libclang-rt-14-dev)
 fi

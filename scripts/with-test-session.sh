@@ -4,11 +4,21 @@
 # activated through it), a private session bus, and an empty configuration folder. Everything
 # is stopped when the command ends. Nothing here can reach the real display, the real system
 # bus or the user's settings.
+#
+# With --wine, also a private Wine prefix with its own wineserver, for the Windows program and
+# its tests; they run through scripts/wine-run.sh.
 set -euo pipefail
+
+wine=false
+if [[ "${1:-}" == "--wine" ]]; then
+    wine=true
+    shift
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nuvra-session.XXXXXX")
 pids=()
 cleanup() {
+    if $wine; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -65,5 +75,17 @@ export XDG_RUNTIME_DIR="$work/runtime"
 export HOME_FOR_TESTS="$work"
 export QT_QPA_PLATFORM=xcb
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
+if $wine; then
+    export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all NUVRA_WINE_SESSION=1
+    # No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # A persistent wineserver with its output away from the caller's pipes (ctest would wait for
+    # them to close), and the prefix made before the first test, which takes seconds.
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver -p >"$work/wineserver.log" 2>&1 </dev/null
+    /usr/lib/wine/wine64 cmd /c exit >"$work/wineboot.log" 2>&1 </dev/null ||
+        { echo "Wine could not make its prefix:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
+fi
 
 "$@"

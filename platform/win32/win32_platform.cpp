@@ -1,0 +1,73 @@
+// The Windows platform: the Win32 window, SendInput for keys, ExitWindowsEx for switching off,
+// SetLocalTime for the clock, the registry for the settings. With --simulate the three services
+// that act on the machine are replaced by ones that print what they would do.
+
+#include "exit_windows_power_off.h"
+#include "local_clock.h"
+#include "local_time_setter.h"
+#include "platform/platform_factory.h"
+#include "platform/simulated/simulated_services.h"
+#include "platform/stderr_diagnostics.h"
+#include "registry_settings_store.h"
+#include "send_input_key_typer.h"
+#include "win32_dialogs.h"
+#include "win32_toolkit.h"
+
+#include <iostream>
+#include <memory>
+
+namespace nuvra {
+
+namespace {
+
+class Win32Platform : public Platform {
+public:
+    explicit Win32Platform(bool simulate)
+        : m_toolkit(m_clock), m_dialogs([this] { return m_toolkit.mainWindow(); }) {
+        if (simulate) {
+            m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
+            m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
+            m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
+            m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
+        } else {
+            m_keys = std::make_unique<win32::SendInputKeyTyper>(m_diagnostics);
+            m_powerOff = std::make_unique<win32::ExitWindowsPowerOff>(m_diagnostics);
+            m_systemTime = std::make_unique<win32::LocalTimeSetter>();
+        }
+    }
+
+    Toolkit& toolkit() override { return m_toolkit; }
+    Services services() override {
+        return {m_clock, *m_keys, *m_powerOff, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
+    }
+    // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
+    void finish() override {}
+
+private:
+    StderrDiagnostics m_diagnostics;
+    win32::LocalClock m_clock;
+    win32::Win32Toolkit m_toolkit;
+    win32::RegistrySettingsStore m_settings;
+    win32::Win32Dialogs m_dialogs;
+    std::unique_ptr<SimulationLog> m_simulationLog;
+    std::unique_ptr<KeyStrokeTyper> m_keys;
+    std::unique_ptr<PowerOff> m_powerOff;
+    std::unique_ptr<SystemTimeSetter> m_systemTime;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> createPlatform(const PlatformOptions& options, int&, char**) {
+    return std::make_unique<Win32Platform>(options.simulate);
+}
+
+std::optional<std::string> displayProblem() {
+    // A Windows program always has a desktop to show its window on.
+    return std::nullopt;
+}
+
+void prepareToolkitEnvironment() {
+    // The manifest declares the DPI awareness and the common controls; nothing to set here.
+}
+
+} // namespace nuvra
