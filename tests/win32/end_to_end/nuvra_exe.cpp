@@ -1,5 +1,7 @@
 #include "nuvra_exe.h"
 
+#include "outside_window.h"
+
 #include <algorithm>
 
 namespace nuvra::test {
@@ -128,27 +130,9 @@ bool NuvraExe::waitForOutput(const std::string& text, std::chrono::milliseconds 
 }
 
 HWND NuvraExe::waitForWindow(std::chrono::milliseconds limit) const {
-    struct Search {
-        DWORD pid;
-        HWND found = nullptr;
-    } search{pid()};
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
-                    return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found || std::chrono::steady_clock::now() >= until)
-            return search.found;
-        Sleep(20);
-    }
+    // The main window: shown, and owned by no other window, as the boxes are.
+    return waitForTopWindow(
+        pid(), [](HWND window) { return GetWindow(window, GW_OWNER) == nullptr; }, limit);
 }
 
 } // namespace nuvra::test

@@ -153,11 +153,12 @@ void click(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
-HWND waitForBox(DWORD pid, std::chrono::milliseconds limit) {
+HWND waitForTopWindow(DWORD pid, bool (*accept)(HWND), std::chrono::milliseconds limit) {
     struct Search {
         DWORD pid;
+        bool (*accept)(HWND);
         HWND found = nullptr;
-    } search{pid};
+    } search{pid, accept};
     const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {
         EnumWindows(
@@ -165,17 +166,21 @@ HWND waitForBox(DWORD pid, std::chrono::milliseconds limit) {
                 auto* s = reinterpret_cast<Search*>(data);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
-                if (owner == s->pid && IsWindowVisible(window) && classOf(window) == L"#32770") {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
+                if (owner != s->pid || !IsWindowVisible(window) || !s->accept(window))
+                    return TRUE;
+                s->found = window;
+                return FALSE;
             },
             reinterpret_cast<LPARAM>(&search));
         if (search.found || std::chrono::steady_clock::now() >= until)
             return search.found;
         Sleep(20);
     }
+}
+
+HWND waitForBox(DWORD pid, std::chrono::milliseconds limit) {
+    return waitForTopWindow(
+        pid, [](HWND window) { return classOf(window) == L"#32770"; }, limit);
 }
 
 std::wstring boxTexts(HWND box) {

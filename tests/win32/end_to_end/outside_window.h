@@ -43,6 +43,9 @@ HWND shownButton(const ClockControls& controls, const std::wstring& caption);
 // Clicks a button as a mouse click would, without waiting for what the click opens.
 void click(HWND button);
 
+// A shown top-level window of the process `pid` that `accept` takes, once there is one; null if
+// none came within `limit`.
+HWND waitForTopWindow(DWORD pid, bool (*accept)(HWND), std::chrono::milliseconds limit);
 // A modal box the process `pid` shows (dialog class), once there is one.
 HWND waitForBox(DWORD pid, std::chrono::milliseconds limit);
 // Every static text of a box, joined by newlines.
