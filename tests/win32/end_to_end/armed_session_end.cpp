@@ -52,7 +52,7 @@ HWND makeRecorderWindow() {
 
 int wmain(int argc, wchar_t** argv) {
     using namespace nuvra::test;
-    if (argc != 2 || !(g_record = _wfopen(argv[1], L"w")))
+    if (argc != 2 || !(g_record = _wfopen(argv[1], L"wb")))
         return 2;
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ constexpr const wchar_t* StartCaption = L"Nuvra 2.1 ";
 
 // The dial's centre and face radius in the picture, in pixels.
 constexpr int FaceCentreX = 198, FaceCentreY = 261, FaceRadius = 175;
+
+// The C runtime writes text with Windows' line ends; compare the lines, not the ends.
+std::string withoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
 
 std::string utf8(const std::wstring& wide) {
     std::string text;
@@ -78,6 +85,19 @@ Differences comparedWithTheDial(const Pixels& shown, const Pixels& dial) {
     return d;
 }
 
+// Key presses (virtual key, released) into the foreground window, as typed.
+void typeKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+    std::vector<INPUT> inputs;
+    for (const auto& [key, released] : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = released ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 int pixelsOfColor(const Pixels& pixels, std::uint32_t rgb) {
     return static_cast<int>(std::count(pixels.rgb.begin(), pixels.rgb.end(), rgb));
 }
@@ -122,8 +142,10 @@ TEST_F(NuvraExeTest, AnswersItsCommandLineThroughPipes) {
         ASSERT_EQ(nuvra.failure(), "");
         ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra.exe did not end by itself";
         EXPECT_EQ(nuvra.exitCode(), c.status) << nuvra.outputs();
-        EXPECT_EQ(nuvra.standardOutput().substr(0, c.outputStart.size()), c.outputStart);
-        EXPECT_EQ(nuvra.standardError().substr(0, c.errorStart.size()), c.errorStart);
+        const std::string output = withoutCarriageReturns(nuvra.standardOutput());
+        const std::string error = withoutCarriageReturns(nuvra.standardError());
+        EXPECT_EQ(output.substr(0, c.outputStart.size()), c.outputStart);
+        EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart);
         EXPECT_EQ(nuvra.waitForWindow(0ms), nullptr);
     }
 }
@@ -184,6 +206,8 @@ TEST_F(NuvraExeTest, ArmsForANormalisedTimeMinimisedAndRefusesANonTime) {
     ASSERT_NE(warning, nullptr) << "no warning for 25:00";
     EXPECT_NE(boxTexts(warning).find(L"25:00"), std::wstring::npos) << utf8(boxTexts(warning));
     PostMessageW(warning, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 250 && IsWindow(warning); ++i)
+        Sleep(20);
     EXPECT_EQ(windowText(clock), StartCaption);
     EXPECT_FALSE(IsIconic(clock));
 
@@ -199,13 +223,13 @@ TEST_F(NuvraExeTest, ArmsForANormalisedTimeMinimisedAndRefusesANonTime) {
         << "caption: " << utf8(windowText(clock));
     EXPECT_EQ(windowText(controls.shutdownTime), normalised);
     EXPECT_TRUE(IsIconic(clock));
-    EXPECT_NE(shownButton(controls, L"Disattiva"), nullptr);
-    EXPECT_EQ(shownButton(controls, L"Attiva"), nullptr);
+    // Disattiva lies over Attiva.
+    ASSERT_NE(shownButton(controls, L"Disattiva"), nullptr);
 
     click(shownButton(controls, L"Disattiva"));
-    for (int i = 0; i < 100 && shownButton(controls, L"Attiva") == nullptr; ++i)
+    for (int i = 0; i < 100 && shownButton(controls, L"Disattiva") != nullptr; ++i)
         Sleep(20);
-    EXPECT_NE(shownButton(controls, L"Attiva"), nullptr) << "Disattiva did not disarm";
+    EXPECT_EQ(shownButton(controls, L"Disattiva"), nullptr) << "Disattiva did not disarm";
     EXPECT_EQ(m_nuvra->standardOutput(), "") << "something was asked of the machine";
     closeAndExpectACleanEnd(clock);
 }
@@ -268,9 +292,10 @@ TEST_F(NuvraExeTest, SettingTheTimeWithoutTheRightIsRefusedInWordsWhileTheClockT
     // one the box offers, so even a system that took it would not change.
     HWND clock = start({});
     ASSERT_NE(clock, nullptr);
-    HMENU options = GetSubMenu(GetMenu(clock), 1);
-    ASSERT_NE(options, nullptr);
-    PostMessageW(clock, WM_COMMAND, MAKEWPARAM(GetMenuItemID(options, 0), 0), 0);
+    // Opzioni > Impostazione ora... from the keyboard, the keys on the private display.
+    SetForegroundWindow(clock);
+    typeKeys(
+        {{VK_MENU, false}, {'O', false}, {'O', true}, {VK_MENU, true}, {'I', false}, {'I', true}});
 
     HWND input = waitForBox(m_nuvra->pid(), 5s);
     ASSERT_NE(input, nullptr) << "no input box";
@@ -280,6 +305,9 @@ TEST_F(NuvraExeTest, SettingTheTimeWithoutTheRightIsRefusedInWordsWhileTheClockT
     const std::wstring offered = windowText(field);
     EXPECT_EQ(offered.size(), 8u) << utf8(offered);
 
+    // The box opens over the dial; moved aside, it lets the hands be seen.
+    SetWindowPos(input, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
     const Pixels before = dialOnScreen(clock);
     Sleep(1200);
     EXPECT_NE(dialOnScreen(clock).rgb, before.rgb) << "the clock stopped while the box was open";
