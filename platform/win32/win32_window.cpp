@@ -6,6 +6,8 @@
 #include "win32_error.h"
 #include "win32_screen.h"
 
+#include <climits>
+
 namespace nuvra::win32 {
 
 namespace {
@@ -197,6 +199,11 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         stateMayHaveChanged();
+        return 0;
+    case WM_GETMINMAXINFO:
+        // Fitted to its picture, the window may be taller than a small or densely scaled
+        // screen; it then reaches past the edges rather than cutting the picture off.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
         return 0;
     case WM_TIMECHANGE:
         if (m_listeners.wallClockChanged)

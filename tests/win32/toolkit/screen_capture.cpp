@@ -1,5 +1,7 @@
 #include "screen_capture.h"
 
+#include <algorithm>
+
 namespace nuvra::test {
 
 ScreenCapture::ScreenCapture(HWND window) {
@@ -22,8 +24,17 @@ ScreenCapture::ScreenCapture(HWND window) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<DWORD*>(bits), m_pixels.size(), 0);
     const HGDIOBJ original = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, m_width, m_height, screen, origin.x, origin.y, SRCCOPY);
+    // Only what lies on the screen can be read; the rest stays black.
+    const RECT wanted{origin.x, origin.y, origin.x + m_width, origin.y + m_height};
+    const RECT desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT shown{};
+    IntersectRect(&shown, &wanted, &desktop);
+    BitBlt(memory, shown.left - origin.x, shown.top - origin.y, shown.right - shown.left,
+           shown.bottom - shown.top, screen, shown.left, shown.top, SRCCOPY);
     GdiFlush();
     const auto* pixels = static_cast<const DWORD*>(bits);
     m_pixels.assign(pixels, pixels + m_pixels.size());

@@ -24,22 +24,28 @@ std::wstring windowText(HWND window) {
 TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     start();
     const UINT dpi = win32::dpiOf(toolkit.mainWindow());
-    EXPECT_EQ(form->Me.scaleWidth(), 6060);
-    EXPECT_EQ(form->Me.scaleHeight(), 7890);
-    EXPECT_EQ(form->picBackGround.left(), 0);
-    EXPECT_EQ(form->picBackGround.top(), 0);
-    RECT client{};
+    // The picture keeps its size in inches.
+    RECT picture{};
+    GetClientRect(control("picBackGround"), &picture);
+    EXPECT_EQ(picture.right, win32::scaledPixels(400, dpi));
+    EXPECT_EQ(picture.bottom, win32::scaledPixels(522, dpi));
+    // The picture box, with its edge, covers the client area exactly.
+    RECT client{}, box{};
     GetClientRect(toolkit.mainWindow(), &client);
-    EXPECT_EQ(client.right, win32::scaledPixels(404, dpi));
-    EXPECT_EQ(client.bottom, win32::scaledPixels(526, dpi));
-    // The picture box covers the client area exactly.
-    RECT box{};
     GetWindowRect(control("picBackGround"), &box);
     MapWindowPoints(HWND_DESKTOP, toolkit.mainWindow(), reinterpret_cast<POINT*>(&box), 2);
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, client.right);
     EXPECT_EQ(box.bottom, client.bottom);
+    EXPECT_EQ(form->Me.scaleWidth(), form->picBackGround.width());
+    EXPECT_EQ(form->Me.scaleHeight(), form->picBackGround.height());
+    if (dpi == win32::StandardDpi) {
+        EXPECT_EQ(form->Me.scaleWidth(), 6060);
+        EXPECT_EQ(form->Me.scaleHeight(), 7890);
+    }
+    EXPECT_EQ(form->picBackGround.left(), 0);
+    EXPECT_EQ(form->picBackGround.top(), 0);
     // Centred on the work area, the odd pixel to the right and bottom.
     const RECT area = win32::workArea();
     RECT outer{};
