@@ -25,12 +25,16 @@ LineCanvas::LineCanvas(HBITMAP picture, SIZE size) : m_size(size) {
     GetObjectW(picture, sizeof info, &info);
     const HDC source = CreateCompatibleDC(m_picture.dc);
     const HGDIOBJ original = SelectObject(source, picture);
-    // Halftone averages the pixels a scaled-up picture spreads over, instead of doubling some
-    // rows and not others.
-    SetStretchBltMode(m_picture.dc, HALFTONE);
-    SetBrushOrgEx(m_picture.dc, 0, 0, nullptr);
-    StretchBlt(m_picture.dc, 0, 0, size.cx, size.cy, source, 0, 0, info.bmWidth, info.bmHeight,
-               SRCCOPY);
+    if (size.cx == info.bmWidth && size.cy == info.bmHeight) {
+        BitBlt(m_picture.dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    } else {
+        // Halftone averages the pixels a scaled-up picture spreads over, instead of doubling
+        // some rows and not others.
+        SetStretchBltMode(m_picture.dc, HALFTONE);
+        SetBrushOrgEx(m_picture.dc, 0, 0, nullptr);
+        StretchBlt(m_picture.dc, 0, 0, size.cx, size.cy, source, 0, 0, info.bmWidth, info.bmHeight,
+                   SRCCOPY);
+    }
     SelectObject(source, original);
     DeleteDC(source);
     BitBlt(m_canvas.dc, 0, 0, size.cx, size.cy, m_picture.dc, 0, 0, SRCCOPY);

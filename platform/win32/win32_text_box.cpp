@@ -28,6 +28,10 @@ Win32TextBox::Win32TextBox(const TextBoxDesign& design, HWND parent, UINT dpi)
     }
     attach(m_edit);
     SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.handle()), FALSE);
+    // The boxes are laid out tight around their texts: the margins a large font would bring
+    // along would scroll the first digit of "09:15" out of Text1.
+    const int margin = scaledPixels(1, dpi);
+    SendMessageW(m_edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     if (m_maxLength > 0)
         SendMessageW(m_edit, EM_LIMITTEXT, static_cast<WPARAM>(m_maxLength), 0);
     setText(design.text);

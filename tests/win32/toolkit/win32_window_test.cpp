@@ -53,6 +53,8 @@ TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     EXPECT_EQ(outer.left - area.left, (area.right - area.left - (outer.right - outer.left)) / 2);
     EXPECT_EQ(outer.top - area.top, (area.bottom - area.top - (outer.bottom - outer.top)) / 2);
     EXPECT_EQ(form->Text1.text(), "09:15");
+    EXPECT_GE(static_cast<short>(LOWORD(SendMessageW(control("Text1"), EM_POSFROMCHAR, 0, 0))), 0)
+        << "Text1 shows the time from its first digit";
     EXPECT_EQ(form->Text3.text(), "09:15");
     EXPECT_EQ(windowText(toolkit.mainWindow()), L"Nuvra 2.1 ");
     EXPECT_EQ(GetFocus(), control("Text1"));
