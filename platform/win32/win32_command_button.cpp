@@ -8,18 +8,25 @@ namespace nuvra::win32 {
 
 Win32CommandButton::Win32CommandButton(const CommandButtonDesign& design, HWND parent, UINT dpi,
                                        std::function<void()> onClick)
-    : m_font(design.font, dpi), m_caption(design.caption), m_backColor(design.backColor),
-      m_onClick(std::move(onClick)) {
-    m_button = CreateWindowExW(
-        0, L"BUTTON", toWide(design.caption).c_str(),
-        WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | BS_OWNERDRAW | (design.visible ? WS_VISIBLE : 0),
-        twipsToPixels(design.rect.left, dpi), twipsToPixels(design.rect.top, dpi),
-        twipsToPixels(design.rect.width, dpi), twipsToPixels(design.rect.height, dpi), parent,
-        nullptr, GetModuleHandleW(nullptr), nullptr);
+    : m_rect(design.rect), m_fontDesign(design.font), m_caption(design.caption),
+      m_backColor(design.backColor), m_onClick(std::move(onClick)) {
+    m_button = CreateWindowExW(0, L"BUTTON", toWide(design.caption).c_str(),
+                               WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | BS_OWNERDRAW |
+                                   (design.visible ? WS_VISIBLE : 0),
+                               0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!m_button)
         throw lastFailure("cannot create the button " + design.name);
     attach(m_button);
-    SendMessageW(m_button, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.handle()), FALSE);
+    rescale(dpi);
+}
+
+void Win32CommandButton::rescale(UINT dpi) {
+    m_font = std::make_unique<GdiFont>(m_fontDesign, dpi);
+    if (!SetWindowPos(m_button, nullptr, twipsToPixels(m_rect.left, dpi),
+                      twipsToPixels(m_rect.top, dpi), twipsToPixels(m_rect.width, dpi),
+                      twipsToPixels(m_rect.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE))
+        throw lastFailure("cannot place a button");
+    InvalidateRect(m_button, nullptr, FALSE);
 }
 
 Win32CommandButton::~Win32CommandButton() {
@@ -73,7 +80,7 @@ void Win32CommandButton::paint(const DRAWITEMSTRUCT& item) const {
     RECT text = item.rcItem;
     if (down)
         OffsetRect(&text, 1, 1);
-    const HGDIOBJ originalFont = SelectObject(dc, m_font.handle());
+    const HGDIOBJ originalFont = SelectObject(dc, m_font->handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const std::wstring caption = toWide(m_caption);

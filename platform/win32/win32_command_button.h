@@ -6,6 +6,7 @@
 #include "reflected_control.h"
 
 #include <functional>
+#include <memory>
 
 namespace nuvra::win32 {
 
@@ -25,13 +26,17 @@ public:
     void setVisible(bool visible) override;
 
     HWND handle() const { return m_button; }
+    // Lays the button out again for a screen of another density.
+    void rescale(UINT dpi);
 
     std::optional<LRESULT> reflected(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void paint(const DRAWITEMSTRUCT& item) const;
 
-    GdiFont m_font;
+    TwipsRect m_rect;
+    FontDesign m_fontDesign;
+    std::unique_ptr<GdiFont> m_font;
     std::string m_caption;
     Color m_backColor;
     std::function<void()> m_onClick;

@@ -62,15 +62,7 @@ POINT onPixelGrid(const PixelPoint& p) {
 } // namespace
 
 Win32PictureBox::Win32PictureBox(const PictureBoxDesign& design, HWND parent, UINT dpi)
-    : m_dpi(dpi) {
-    const LoadedBitmap picture(design.picture);
-    const SIZE natural = picture.size();
-    // The picture keeps its size in inches: on a denser screen it is stretched.
-    m_canvas = std::make_unique<LineCanvas>(
-        picture.handle(), SIZE{scaledPixels(natural.cx, dpi), scaledPixels(natural.cy, dpi)});
-    m_scale = {0, 0, pixelsToTwips(natural.cx, StandardDpi),
-               pixelsToTwips(natural.cy, StandardDpi)};
-
+    : m_name(design.name), m_picture(design.picture), m_dpi(dpi) {
     Creation c;
     c.windowClass.lpszClassName = L"NuvraPictureBox";
     c.windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -78,20 +70,42 @@ Win32PictureBox::Win32PictureBox(const PictureBoxDesign& design, HWND parent, UI
     c.exStyle = design.borderPixels > 0 ? WS_EX_CLIENTEDGE : 0;
     c.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     c.title = toWide(design.name);
-    c.rect = {twipsToPixels(design.rect.left, dpi), twipsToPixels(design.rect.top, dpi),
-              m_canvas->size().cx, m_canvas->size().cy};
+    c.rect = {twipsToPixels(design.rect.left, dpi), twipsToPixels(design.rect.top, dpi), 0, 0};
     c.parent = parent;
     create(c, "picture box " + design.name);
+    // Drawing is in twips until the first SetScale.
+    const SIZE natural = makeCanvas();
+    m_scale = {0, 0, pixelsToTwips(natural.cx, StandardDpi),
+               pixelsToTwips(natural.cy, StandardDpi)};
+}
 
-    // The box takes the size of its picture plus its edge.
-    RECT outer{}, inner{};
-    GetWindowRect(handle(), &outer);
+SIZE Win32PictureBox::makeCanvas() {
+    // The picture keeps its size in inches: on a denser screen it is stretched.
+    const LoadedBitmap picture(m_picture);
+    const SIZE natural = picture.size();
+    m_canvas = std::make_unique<LineCanvas>(
+        picture.handle(), SIZE{scaledPixels(natural.cx, m_dpi), scaledPixels(natural.cy, m_dpi)});
+    // The box takes the size of its picture plus its edge, as thick as the system draws it.
+    const SIZE size = m_canvas->size();
+    auto resize = [&](int width, int height) {
+        if (!SetWindowPos(handle(), nullptr, 0, 0, width, height,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+            throw lastFailure("cannot size the picture box " + m_name);
+    };
+    resize(size.cx, size.cy);
+    RECT inner{};
     GetClientRect(handle(), &inner);
-    const int edgeX = (outer.right - outer.left) - inner.right;
-    const int edgeY = (outer.bottom - outer.top) - inner.bottom;
-    if (!SetWindowPos(handle(), nullptr, 0, 0, m_canvas->size().cx + edgeX,
-                      m_canvas->size().cy + edgeY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
-        throw lastFailure("cannot size the picture box " + design.name);
+    resize(2 * size.cx - inner.right, 2 * size.cy - inner.bottom);
+    return natural;
+}
+
+void Win32PictureBox::rescale(UINT dpi) {
+    const float leftTwips = left(), topTwips = top();
+    m_dpi = dpi;
+    move(leftTwips, topTwips);
+    makeCanvas();
+    m_canvas->show(canvasLines());
+    InvalidateRect(handle(), nullptr, FALSE);
 }
 
 Win32PictureBox::~Win32PictureBox() = default;
@@ -138,12 +152,20 @@ void Win32PictureBox::clearDrawings() {
 }
 
 void Win32PictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
-    const SIZE area = m_canvas->size();
-    const PixelPoint a = toPixels(m_scale, x1, y1, area.cx, area.cy);
-    const PixelPoint b = toPixels(m_scale, x2, y2, area.cx, area.cy);
-    m_lines.push_back({onPixelGrid(a), onPixelGrid(b), toColorRef(color),
-                       std::max(1, scaledPixels(m_drawWidth, m_dpi))});
+    m_lines.push_back(
+        {toPixels(m_scale, x1, y1, 1, 1), toPixels(m_scale, x2, y2, 1, 1), color, m_drawWidth});
     scheduleRepaint();
+}
+
+std::vector<CanvasLine> Win32PictureBox::canvasLines() const {
+    const SIZE area = m_canvas->size();
+    std::vector<CanvasLine> lines;
+    lines.reserve(m_lines.size());
+    for (const DrawnLine& l : m_lines)
+        lines.push_back({onPixelGrid({l.from.x * area.cx, l.from.y * area.cy}),
+                         onPixelGrid({l.to.x * area.cx, l.to.y * area.cy}), toColorRef(l.color),
+                         std::max(1, scaledPixels(l.width, m_dpi))});
+    return lines;
 }
 
 void Win32PictureBox::scheduleRepaint() {
@@ -158,7 +180,7 @@ void Win32PictureBox::scheduleRepaint() {
 
 void Win32PictureBox::repaintChanges() {
     m_repaintScheduled = false;
-    const std::vector<RECT> changed = m_canvas->show(m_lines);
+    const std::vector<RECT> changed = m_canvas->show(canvasLines());
     if (changed.empty())
         return;
     for (const RECT& r : changed)

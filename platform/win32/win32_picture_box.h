@@ -7,6 +7,7 @@
 #include "platform/picture_box.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace nuvra::win32 {
@@ -33,19 +34,32 @@ public:
     void drawLine(float x1, float y1, float x2, float y2, Color color) override;
 
     using NativeWindow::handle;
+    // Lays the box out again for a screen of another density, its picture and lines with it.
+    void rescale(UINT dpi);
 
 private:
+    // A line as drawn: its ends as fractions of the drawing area, its width in pixels at 96 dpi.
+    struct DrawnLine {
+        PixelPoint from, to;
+        Color color;
+        int width;
+    };
+
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     RECT outerRect() const; // in the parent's client coordinates
+    SIZE makeCanvas();      // returns the picture's own size
+    std::vector<CanvasLine> canvasLines() const;
     void scheduleRepaint();
     void repaintChanges();
     void paint();
 
+    std::string m_name;
+    std::string m_picture;
     UINT m_dpi;
     std::unique_ptr<LineCanvas> m_canvas;
     UserScale m_scale;
     int m_drawWidth = 1;
-    std::vector<CanvasLine> m_lines;
+    std::vector<DrawnLine> m_lines;
     bool m_repaintScheduled = false;
 };
 

@@ -8,33 +8,41 @@
 namespace nuvra::win32 {
 
 Win32TextBox::Win32TextBox(const TextBoxDesign& design, HWND parent, UINT dpi)
-    : m_font(design.font, dpi), m_backColor(design.backColor), m_foreColor(design.foreColor),
-      m_maxLength(design.maxLength) {
+    : m_rect(design.rect), m_fontDesign(design.font), m_backColor(design.backColor),
+      m_foreColor(design.foreColor), m_maxLength(design.maxLength) {
     if (!isSystemColor(m_backColor)) {
         m_ownBrush = CreateSolidBrush(toColorRef(m_backColor));
         if (!m_ownBrush)
             throw lastFailure("cannot make the background of the text box " + design.name);
     }
-    m_edit = CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"EDIT", nullptr,
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL,
-        twipsToPixels(design.rect.left, dpi), twipsToPixels(design.rect.top, dpi),
-        twipsToPixels(design.rect.width, dpi), twipsToPixels(design.rect.height, dpi), parent,
-        nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT |
+                                 ES_AUTOHSCROLL,
+                             0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!m_edit) {
         if (m_ownBrush)
             DeleteObject(m_ownBrush);
         throw lastFailure("cannot create the text box " + design.name);
     }
     attach(m_edit);
-    SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.handle()), FALSE);
+    rescale(dpi);
+    if (m_maxLength > 0)
+        SendMessageW(m_edit, EM_LIMITTEXT, static_cast<WPARAM>(m_maxLength), 0);
+    setText(design.text);
+}
+
+void Win32TextBox::rescale(UINT dpi) {
+    auto font = std::make_unique<GdiFont>(m_fontDesign, dpi);
+    SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);
+    m_font = std::move(font);
     // The boxes are laid out tight around their texts: the margins a large font would bring
     // along would scroll the first digit of "09:15" out of Text1.
     const int margin = scaledPixels(1, dpi);
     SendMessageW(m_edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
-    if (m_maxLength > 0)
-        SendMessageW(m_edit, EM_LIMITTEXT, static_cast<WPARAM>(m_maxLength), 0);
-    setText(design.text);
+    if (!SetWindowPos(m_edit, nullptr, twipsToPixels(m_rect.left, dpi),
+                      twipsToPixels(m_rect.top, dpi), twipsToPixels(m_rect.width, dpi),
+                      twipsToPixels(m_rect.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE))
+        throw lastFailure("cannot place a text box");
 }
 
 Win32TextBox::~Win32TextBox() {

@@ -6,6 +6,7 @@
 #include "reflected_control.h"
 
 #include <functional>
+#include <memory>
 
 namespace nuvra::win32 {
 
@@ -21,13 +22,17 @@ public:
     void setText(const std::string& text) override;
 
     HWND handle() const { return m_edit; }
+    // Lays the box out again for a screen of another density.
+    void rescale(UINT dpi);
     // Called whenever the text changes, typed or set.
     void onChange(std::function<void()> listener) { m_changed = std::move(listener); }
 
     std::optional<LRESULT> reflected(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    GdiFont m_font;
+    TwipsRect m_rect;
+    FontDesign m_fontDesign;
+    std::unique_ptr<GdiFont> m_font;
     Color m_backColor;
     Color m_foreColor;
     HBRUSH m_ownBrush = nullptr; // for a fixed background color; system ones have their own

@@ -17,7 +17,7 @@ Win32Toolkit::Win32Toolkit(const Clock& clock)
     : m_dispatch(std::cerr), m_alarm(m_messages, [this] { m_pacer.alarmRang(); }),
       m_pacer(
           clock, [this] { return minimised(); }, m_alarm),
-      m_screen([this] { return dpiOf(mainWindow()); }) {}
+      m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {}
 
 Win32Toolkit::~Win32Toolkit() {
     // The controls go before the window that holds them.
@@ -60,7 +60,8 @@ Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, Unl
     m_window = std::make_unique<Win32Window>(
         design, std::move(unload), m_dispatch,
         Win32Window::Listeners{[this] { m_pacer.windowStateChanged(); },
-                               [this] { m_pacer.runAllNow(); }, [this] { closed(); }});
+                               [this] { m_pacer.runAllNow(); }, [this] { closed(); },
+                               [this] { dpiChanged(); }});
     return *m_window;
 }
 
@@ -148,6 +149,16 @@ void Win32Toolkit::closed() {
     // The window took its controls along; their timers must not run on without them.
     m_closed = true;
     m_messages.stopAll();
+}
+
+void Win32Toolkit::dpiChanged() {
+    const UINT dpi = window().dpi();
+    for (const auto& box : m_pictures)
+        box->rescale(dpi);
+    for (const auto& textBox : m_textBoxes)
+        textBox->rescale(dpi);
+    for (const auto& button : m_buttons)
+        button->rescale(dpi);
 }
 
 bool Win32Toolkit::load() {

@@ -20,7 +20,9 @@
 namespace nuvra::win32 {
 
 class Win32Window;
+class Win32PictureBox;
 class Win32TextBox;
+class Win32CommandButton;
 
 class Win32Toolkit : public Toolkit {
 public:
@@ -59,6 +61,7 @@ private:
     Timer& createPacedTimer(const TimerDesign& design, Handler tick);
     bool minimised() const;
     void closed();
+    void dpiChanged();
     void handle(MSG& message);
 
     HandlerDispatch m_dispatch;
@@ -70,9 +73,9 @@ private:
     Handler m_load;
     bool m_loaded = false;
     bool m_closed = false;
-    std::vector<std::unique_ptr<PictureBox>> m_pictures;
-    std::vector<std::unique_ptr<TextBox>> m_textBoxes;
-    std::vector<std::unique_ptr<CommandButton>> m_buttons;
+    std::vector<std::unique_ptr<Win32PictureBox>> m_pictures;
+    std::vector<std::unique_ptr<Win32TextBox>> m_textBoxes;
+    std::vector<std::unique_ptr<Win32CommandButton>> m_buttons;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::map<std::string, HWND> m_controls;
     std::map<std::string, Win32TextBox*> m_textBoxesByName;

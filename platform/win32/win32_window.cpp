@@ -39,10 +39,7 @@ Win32Window::Win32Window(const WindowDesign& design, UnloadHandler unload,
     // The menu bar is there from the start, so the client area is measured below it.
     c.menu = m_menus.handle();
     create(c, "main window");
-}
-
-UINT Win32Window::dpi() const {
-    return dpiOf(handle());
+    m_dpi = dpiOf(handle());
 }
 
 std::string Win32Window::caption() const {
@@ -200,6 +197,16 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         stateMayHaveChanged();
         return 0;
+    case WM_DPICHANGED: {
+        // The controls are laid out anew in their twips at the new density, then the window
+        // takes the size Windows proposes, which scales it, frame and menu bar included.
+        m_dpi = LOWORD(wParam);
+        if (m_listeners.dpiChanged)
+            m_listeners.dpiChanged();
+        const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+        setOuterRect(r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+        return 0;
+    }
     case WM_GETMINMAXINFO:
         // Fitted to its picture, the window may be taller than a small or densely scaled
         // screen; it then reaches past the edges rather than cutting the picture off.

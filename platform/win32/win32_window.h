@@ -21,6 +21,7 @@ public:
         std::function<void()> stateChanged;     // minimised, or shown again
         std::function<void()> wallClockChanged; // set, or the machine woke from sleep
         std::function<void()> closed;           // destroyed, with its controls
+        std::function<void()> dpiChanged;       // moved to a screen of another density
     };
 
     Win32Window(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch,
@@ -44,7 +45,8 @@ public:
     void unload() override;
 
     using NativeWindow::handle;
-    UINT dpi() const;
+    // The dots per inch of the screen the window is on; its twips are reckoned at these.
+    UINT dpi() const { return m_dpi; }
     MenuBar& menuBar() { return m_menus; }
     // Refreshes the menu bar after menus were added.
     void menusChanged();
@@ -67,6 +69,7 @@ private:
     WindowState m_reportedState = WindowState::Normal;
     std::optional<WindowState> m_stateAtShow;
     HWND m_focus = nullptr; // the control that had the focus when the window was deactivated
+    UINT m_dpi = 0;
 };
 
 } // namespace nuvra::win32

@@ -1,3 +1,4 @@
+#include "app/frm_vantor_design.h"
 #include "core/hand_geometry.h"
 #include "core/palette.h"
 #include "core/scale_mapping.h"
@@ -195,6 +196,65 @@ TEST_F(Win32Window, AButtonFaceShowsItsBackColor) {
         // Inside the edge, clear of the caption.
         EXPECT_EQ(ScreenCapture(button).at(3, 3), color) << std::hex << color;
     }
+}
+
+} // namespace
+} // namespace nuvra::test
+
+namespace nuvra::test {
+namespace {
+
+TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
+    services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
+    start();
+    ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+    const HWND main = toolkit.mainWindow();
+    RECT outer{};
+    GetWindowRect(main, &outer);
+    // What Windows sends when the window is dragged onto a screen at twice the density.
+    const UINT dpi = 2 * win32::dpiOf(main);
+    RECT proposed{outer.left, outer.top, outer.left + 2 * (outer.right - outer.left),
+                  outer.top + 2 * (outer.bottom - outer.top)};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&proposed));
+    settle();
+
+    RECT now{};
+    GetWindowRect(main, &now);
+    EXPECT_EQ(now.right - now.left, proposed.right - proposed.left);
+    RECT picture{};
+    GetClientRect(control("picBackGround"), &picture);
+    EXPECT_EQ(picture.right, win32::scaledPixels(400, dpi));
+    EXPECT_EQ(picture.bottom, win32::scaledPixels(522, dpi));
+    struct Case {
+        const char* name;
+        TwipsRect rect;
+    };
+    const Case cases[] = {{"picBackGround", {0, 0, 0, 0}},
+                          {"Text1", design::Text1().rect},
+                          {"Text2", design::Text2().rect},
+                          {"Text3", design::Text3().rect},
+                          {"Command1", design::Command1().rect}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND w = control(c.name);
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, win32::twipsToPixels(c.rect.left, dpi));
+        EXPECT_EQ(r.top, win32::twipsToPixels(c.rect.top, dpi));
+        if (c.rect.width > 0) {
+            EXPECT_EQ(r.right - r.left, win32::twipsToPixels(c.rect.width, dpi));
+            EXPECT_EQ(r.bottom - r.top, win32::twipsToPixels(c.rect.height, dpi));
+        }
+    }
+    // The hands are drawn anew on the larger picture.
+    const ScreenCapture shot(control("picBackGround"));
+    const PixelPoint tip = toPixels({-2, -2, 2, 2}, -1.2f * 0.9f, 0, shot.width(), shot.height());
+    EXPECT_EQ(shot.at(static_cast<int>(std::lround(tip.x)), static_cast<int>(std::lround(tip.y))),
+              paletteColor(12));
+    // The screen is measured in twips at the new density, as the window is.
+    const RECT area = win32::workArea();
+    EXPECT_EQ(toolkit.screen().width(), win32::pixelsToTwips(area.right - area.left, dpi));
 }
 
 } // namespace
