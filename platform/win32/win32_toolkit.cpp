@@ -11,13 +11,21 @@
 
 #include <iostream>
 
+#include <commctrl.h>
+
 namespace nuvra::win32 {
 
 Win32Toolkit::Win32Toolkit(const Clock& clock)
     : m_dispatch(std::cerr), m_alarm(m_messages, [this] { m_pacer.alarmRang(); }),
       m_pacer(
           clock, [this] { return minimised(); }, m_alarm),
-      m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {}
+      m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {
+    // The manifest asks for version 6 of the common controls, whose edit boxes and buttons
+    // follow the desktop's visual style; they are there once the library is loaded.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    if (!InitCommonControlsEx(&controls))
+        throw PlatformError("cannot load the common controls (edit boxes and buttons)");
+}
 
 Win32Toolkit::~Win32Toolkit() {
     // The controls go before the window that holds them.
