@@ -168,6 +168,12 @@ void Win32Window::focusControl(HWND control) {
         SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
+void Win32Window::restoreFocus() {
+    const HWND control = m_focus && IsWindowVisible(m_focus) ? m_focus : m_tabOrder.first();
+    if (control)
+        SetFocus(control);
+}
+
 void Win32Window::stateMayHaveChanged() {
     const WindowState state = windowState();
     if (state == m_reportedState)
@@ -230,11 +236,11 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(handle(), focus))
                 m_focus = focus;
         } else if (!HIWORD(wParam)) {
-            SetFocus(m_focus && IsWindowVisible(m_focus) ? m_focus : m_tabOrder.first());
+            restoreFocus();
         }
         return 0;
     case WM_SETFOCUS:
-        SetFocus(m_focus && IsWindowVisible(m_focus) ? m_focus : m_tabOrder.first());
+        restoreFocus();
         return 0;
     case WM_NEXTDLGCTL:
         // The Tab key, and a focused control that is being hidden.

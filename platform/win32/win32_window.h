@@ -60,6 +60,7 @@ private:
     RECT outerRect() const;
     void setOuterRect(int x, int y, int width, int height, UINT flags);
     void focusControl(HWND control);
+    void restoreFocus();
     void stateMayHaveChanged();
 
     MenuBar m_menus;
