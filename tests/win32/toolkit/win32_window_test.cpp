@@ -58,6 +58,7 @@ TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
         << "Text1 shows the time from its first digit";
     EXPECT_EQ(form->Text3.text(), "09:15");
     EXPECT_EQ(windowText(toolkit.mainWindow()), L"Nuvra 2.1 ");
+    EXPECT_TRUE(GetClassLongPtrW(toolkit.mainWindow(), GCLP_HICON)) << "the clock icon";
     EXPECT_EQ(GetFocus(), control("Text1"));
 }
 
