@@ -1,9 +1,9 @@
 #pragma once
 
-// Switches the computer off with ExitWindowsEx, as the Start menu's "Arresta il sistema" does:
-// every program is asked to close (one that refuses holds the shutdown up, as it would for the
-// user), then Windows powers the machine off. The shutdown right that Windows hands out switched
-// off is switched on first; an ordinary user's desktop session holds it.
+// Switches the computer off with ExitWindowsEx: every program is asked to close, none is killed
+// (one with unsaved work holds the shutdown up and Windows lets the user decide, as when the
+// user shuts down), then Windows powers the machine off. The shutdown privilege, which Windows
+// hands out switched off, is switched on first; the user of a desktop session holds it.
 // ExitWindowsEx answers at once; a refusal is told through Diagnostics, at most once per quiet
 // period for the same reason, and nothing is retried here, since the caller asks again on its
 // own at its next tick.

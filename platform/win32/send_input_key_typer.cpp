@@ -306,7 +306,7 @@ void SendInputKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
     const HKL layout = layoutOfActiveWindow();
     const std::vector<ResolvedStroke> strokes = resolveStrokes(keys.strokes, layout);
     std::vector<INPUT> events = keyEvents(strokes, layout);
-    const ULONG_PTR tag = newMarkerTag();
+    const ULONG_PTR tag = wait ? newMarkerTag() : 0;
     if (wait)
         events.push_back(markerEvent(tag));
     if (events.empty())
