@@ -196,6 +196,12 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_unload.run();
         DestroyWindow(handle());
         return 0;
+    case WM_ENDSESSION:
+        // Windows is ending the session (this program's own power-off among the reasons) and
+        // ends the program once this returns, without a close: the settings are written now.
+        if (wParam)
+            m_unload.run();
+        return 0;
     case WM_DESTROY:
         if (m_listeners.closed)
             m_listeners.closed();

@@ -67,23 +67,42 @@ NuvraExe::~NuvraExe() {
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
     }
-    for (Pipe* pipe : {&m_out, &m_err}) {
-        if (pipe->reader.joinable())
-            pipe->reader.join();
+    stopReaders();
+    for (Pipe* pipe : {&m_out, &m_err})
         if (pipe->read)
             CloseHandle(pipe->read);
-    }
 }
 
 void NuvraExe::startReader(Pipe& pipe) {
+    // Reads only what is there, so that a process that inherited the pipe's other end (a console
+    // host, say) cannot keep the reader waiting after the program has ended.
     pipe.reader = std::thread([this, &pipe] {
         char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(pipe.read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        for (;;) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(pipe.read, nullptr, 0, nullptr, &available, nullptr))
+                return; // every writer has closed its end
+            if (available == 0) {
+                if (m_stopReading)
+                    return;
+                Sleep(10);
+                continue;
+            }
+            DWORD got = 0;
+            if (!ReadFile(pipe.read, buffer, std::min<DWORD>(available, sizeof buffer), &got,
+                          nullptr))
+                return;
             const std::lock_guard lock(m_mutex);
             pipe.text.append(buffer, got);
         }
     });
+}
+
+void NuvraExe::stopReaders() {
+    m_stopReading = true;
+    for (Pipe* pipe : {&m_out, &m_err})
+        if (pipe->reader.joinable())
+            pipe->reader.join();
 }
 
 bool NuvraExe::waitForExit(std::chrono::milliseconds limit) {
@@ -92,9 +111,7 @@ bool NuvraExe::waitForExit(std::chrono::milliseconds limit) {
     if (WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
         return false;
     // What the program wrote last is read before anyone looks at it.
-    for (Pipe* pipe : {&m_out, &m_err})
-        if (pipe->reader.joinable())
-            pipe->reader.join();
+    stopReaders();
     return true;
 }
 

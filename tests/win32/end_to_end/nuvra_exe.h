@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -44,10 +45,13 @@ private:
         std::thread reader;
     };
     void startReader(Pipe& pipe);
+    // Ends the readers once what is in the pipes has been read, whoever else holds their ends.
+    void stopReaders();
 
     PROCESS_INFORMATION m_process{};
     std::string m_failure;
     mutable std::mutex m_mutex;
+    std::atomic<bool> m_stopReading{false};
     Pipe m_out;
     Pipe m_err;
 };

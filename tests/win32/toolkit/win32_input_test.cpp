@@ -129,5 +129,21 @@ TEST_F(Win32Input, TheCloseBoxRunsTheUnloadOnceAndEndsTheLoop) {
     EXPECT_EQ(writes, 3) << "Form_Unload writes the three hand colors, once";
 }
 
+TEST_F(Win32Input, TheEndOfTheSessionWritesTheSettingsBeforeWindowsEndsTheProgram) {
+    start();
+    const HWND main = toolkit.mainWindow();
+    const auto writes = [this] {
+        return std::count_if(services.trace.begin(), services.trace.end(),
+                             [](const fake::TraceEntry& e) { return e.kind == "write-setting"; });
+    };
+    SendMessageW(main, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(writes(), 0) << "a session end that was called off is no end";
+    SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    EXPECT_EQ(writes(), 3);
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(writes(), 3) << "the unload ran once";
+}
+
 } // namespace
 } // namespace nuvra::test
