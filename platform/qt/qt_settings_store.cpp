@@ -206,6 +206,16 @@ QString QtSettingsStore::filePath(const std::string& app) {
     return folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
+std::string QtSettingsStore::location(const std::string& app, const std::string& section,
+                                      const std::string& key) const {
+    const std::string entry = "[" + section + "] " + key;
+    try {
+        return entry + " in " + nativePath(filePath(app)).toStdString();
+    } catch (const PlatformError& e) {
+        return entry + " (" + e.what() + ")";
+    }
+}
+
 std::string QtSettingsStore::readSetting(const std::string& app, const std::string& section,
                                          const std::string& key) {
     const QString path = filePath(app);

@@ -41,6 +41,9 @@ public:
     // is then as it was.
     void writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
+    // "[section] key in /full/path/App/App.ini".
+    std::string location(const std::string& app, const std::string& section,
+                         const std::string& key) const override;
 
     // The file that holds the settings of app.
     static QString filePath(const std::string& app);

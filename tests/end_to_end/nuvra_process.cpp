@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <ctime>
+#include <unistd.h>
 
 namespace nuvra::test {
 
@@ -80,8 +81,17 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
     m_process.setStandardOutputFile(m_outputPath);
     m_process.setStandardErrorFile(m_errorPath);
 
+    // Run by root, the program would read and write any file whatever its permission bits say;
+    // it is started without that power, so that those bits bind it as they bind a user.
+    QString program = QStringLiteral(NUVRA_PROGRAM);
+    QStringList arguments = launch.arguments;
+    if (::geteuid() == 0) {
+        arguments.prepend(program);
+        arguments.prepend(QStringLiteral("--bounding-set=-dac_override,-dac_read_search"));
+        program = QStringLiteral("setpriv");
+    }
     m_launchedAtMs = realtimeMs();
-    m_process.start(QStringLiteral(NUVRA_PROGRAM), launch.arguments);
+    m_process.start(program, arguments);
     if (!m_process.waitForStarted(10000)) {
         m_failure = "nuvra did not start: " + m_process.errorString().toStdString();
         return;

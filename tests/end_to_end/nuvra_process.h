@@ -3,6 +3,8 @@
 // The real nuvra program as a child process of a test: with a scratch home of its own (so its
 // settings never touch the user's), optionally with its clock started at a chosen local time by
 // libfaketime, and its standard output and error kept in files that can be read at any moment.
+// Started by root, it runs without root's power to pass over files' permission bits (setpriv,
+// from util-linux).
 
 #include <QProcess>
 #include <QString>
