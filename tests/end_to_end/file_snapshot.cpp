@@ -37,6 +37,15 @@ FileSnapshot snapshotOf(const QString& path) {
     return snapshot;
 }
 
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out) {
+    if (!snapshot.exists) {
+        *out << "nothing";
+        return;
+    }
+    *out << "mode " << std::oct << snapshot.mode << std::dec << ", inode " << snapshot.inode
+         << ", modified " << snapshot.mtimeNs << " ns, " << snapshot.contents.size() << " bytes";
+}
+
 std::string differences(const FileSnapshot& before, const FileSnapshot& after) {
     std::string text;
     if (before.exists != after.exists)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <ostream>
 #include <string>
 
 namespace nuvra::test {
@@ -21,6 +22,9 @@ struct FileSnapshot {
 };
 
 FileSnapshot snapshotOf(const QString& path);
+
+// For failure messages: the kind, size, inode and time rather than the raw bytes.
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
 
 // The differences between two snapshots, in words, for a failure message.
 std::string differences(const FileSnapshot& before, const FileSnapshot& after);
