@@ -66,6 +66,10 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
         if (!launch.display->isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), *launch.display);
     }
+    for (const QString& variable : launch.environment) {
+        const qsizetype equals = variable.indexOf(QLatin1Char('='));
+        environment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
     if (!launch.clockStart.isEmpty()) {
         QString preload = QStringLiteral(NUVRA_LIBFAKETIME);
         if (const QString other = environment.value(QStringLiteral("LD_PRELOAD")); !other.isEmpty())

@@ -44,6 +44,8 @@ struct Launch {
     // When set, the program gets this $DISPLAY (none when empty) and no $WAYLAND_DISPLAY or
     // $QT_QPA_PLATFORM; otherwise the session's display.
     std::optional<QString> display;
+    // Variables set for the program over the session's, "NAME=value".
+    QStringList environment;
 };
 
 // Why the clock cannot be faked here, if it cannot.

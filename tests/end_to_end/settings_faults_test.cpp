@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,25 +58,6 @@ std::string huge() {
 bool makeFifo(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-// Whether the picture changes from one second to the next: the second hand moves.
-bool clockTicks(unsigned long window, std::string& error) {
-    const auto first = grabWindow(window, error);
-    if (!first)
-        return false;
-    for (int attempt = 0; attempt < 25; ++attempt) {
-        QThread::msleep(100);
-        const auto now = grabWindow(window, error);
-        if (!now)
-            return false;
-        for (int y = 0; y < now->height(); ++y)
-            for (int x = 0; x < now->width(); ++x)
-                if (now->pixel(x, y) != first->pixel(x, y))
-                    return true;
-    }
-    error = "the window's picture stayed the same for 2.5 s";
-    return false;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -174,7 +154,7 @@ TEST_F(SettingsFileFaults, TheClockStartsNothingIsLostAndEveryReportNamesTheFile
         ASSERT_TRUE(window) << "nuvra showed no window within 10 s\n" << nuvra.outputs();
         std::string error;
         if (canGrab) {
-            EXPECT_TRUE(clockTicks(window->id(), error)) << error;
+            EXPECT_TRUE(pictureChanges(window->id(), 2500ms, error)) << error;
         }
 
         nuvra.terminate();
