@@ -16,10 +16,9 @@
 
 namespace nuvra::test {
 
-// The program's clock starts this long before 22:00: time enough to open the window and arm it,
-// little enough to keep a test short.
+// The program's clock starts this long before 22:00, unless a test needs longer: time enough to
+// open the window and arm it, little enough to keep a test short. Whole seconds, under a minute.
 inline constexpr long long LeadMs = 4000;
-inline const QString ClockStart = QStringLiteral("2030-01-01 21:59:56");
 inline constexpr const char* ShutdownTime = "22:00";
 inline constexpr const char* ArmedCaption = "Spengo alle 22:00";
 inline constexpr const char* PowerOffMethod = "org.freedesktop.login1.Manager.PowerOff";
@@ -35,17 +34,18 @@ std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t cou
 struct ArmedProgram {
     std::optional<NuvraProcess> nuvra;
     std::optional<ClockWindow> window;
+    long long leadMs = LeadMs;
 
     // When the program's clock reaches 22:00, on the real clock. The faked clock starts as the
     // program loads, a few milliseconds after the launch.
-    long long minuteStartMs() const { return nuvra->launchedAtMs() + LeadMs; }
+    long long minuteStartMs() const { return nuvra->launchedAtMs() + leadMs; }
     // Whether it was armed before 22:00; a machine too busy may need a second try.
     bool armedInTime() const { return realtimeMs() < minuteStartMs(); }
 };
 
-// Launches nuvra as `launch` says, with its clock LeadMs before 22:00, and arms it for 22:00:
-// the time typed into the box, which has the focus at start, then a click on Attiva. Fails the
-// test, fatally, when it cannot.
+// Launches nuvra as `launch` says, with its clock armed.leadMs before 22:00, and arms it for
+// 22:00: the time typed into the box, which has the focus at start, then a click on Attiva.
+// Fails the test, fatally, when it cannot.
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch);
 
 } // namespace nuvra::test

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -106,7 +105,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(launchArmed(m_armed, m_home, launch));
             if (m_armed.armedInTime())
                 break;
-            ASSERT_LT(attempt, 2) << "arming took longer than the " << LeadMs
+            ASSERT_LT(attempt, 2) << "arming took longer than the " << m_armed.leadMs
                                   << " ms before 22:00, twice";
             std::cout << "[ note ] arming took too long; starting again\n";
         }
@@ -191,17 +190,8 @@ TEST_P(BusFaultWhileArmed, TheClockGoesOnTheKeysAreTypedAndThePowerOffIsAskedAga
     EXPECT_EQ(nuvra.exitCode(), 0) << nuvra.outputs();
 }
 
-std::string caseName(const ::testing::TestParamInfo<BusFault>& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, BusFaultWhileArmed, ::testing::ValuesIn(BusFaults), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, BusFaultWhileArmed, ::testing::ValuesIn(BusFaults),
+                         [](const auto& info) { return testName(info.param.name); });
 
 } // namespace
 } // namespace nuvra::test

@@ -50,6 +50,26 @@ unsigned long focusedWindow() {
     return std::stoul("0" + trimmed(result.output));
 }
 
+std::vector<unsigned long> shownWindows(long long pid, const std::string& name) {
+    const XdotoolResult found =
+        runXdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                    QStringLiteral("--name"), QString::fromStdString(name)});
+    std::vector<unsigned long> windows;
+    std::istringstream lines(found.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            windows.push_back(std::stoul(line));
+    return windows;
+}
+
+void answerBox(const std::string& text) {
+    runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                QString::fromStdString(text)});
+    runXdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::milliseconds limit) {
     const QDeadlineTimer deadline(limit);
     do {
@@ -117,6 +137,11 @@ void ClockWindow::clickCommandButton() const {
 void ClockWindow::chooseFileExitByKeys() const {
     runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                 QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
+}
+
+void ClockWindow::chooseSetTimeByKeys() const {
+    runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
+                QStringLiteral("alt+o"), QStringLiteral("Return")});
 }
 
 std::string ClockWindow::describe() const {
