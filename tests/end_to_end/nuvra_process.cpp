@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include <csignal>
 #include <ctime>
 #include <unistd.h>
 
@@ -108,6 +109,11 @@ NuvraProcess::~NuvraProcess() {
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+}
+
+void NuvraProcess::sendSignal(int signal) {
+    if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(m_pid), signal);
 }
 
 bool NuvraProcess::waitForExit(std::chrono::milliseconds limit) {

@@ -72,6 +72,8 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     // Asks it to end, as the desktop does at logout (SIGTERM).
     void terminate() { m_process.terminate(); }
+    // Sends it `signal` (SIGHUP as a closed terminal does, SIGINT as Ctrl+C does...).
+    void sendSignal(int signal);
 
     std::string standardOutput() const;
     std::string standardError() const;

@@ -19,7 +19,8 @@ struct XdotoolResult {
     std::string output;
 };
 
-XdotoolResult runXdotool(const QStringList& arguments);
+// On the session's display, or on `display` when it is given.
+XdotoolResult runXdotool(const QStringList& arguments, const QString& display = {});
 
 // The X window that has the keyboard focus now; 0 when it cannot be told.
 unsigned long focusedWindow();
@@ -35,7 +36,9 @@ void answerBox(const std::string& text);
 class ClockWindow {
 public:
     // The window of the process `pid` once it is shown; nothing if it is not within `limit`.
-    static std::optional<ClockWindow> waitFor(long long pid, std::chrono::milliseconds limit);
+    // Looked for on the session's display, or on `display` when it is given.
+    static std::optional<ClockWindow> waitFor(long long pid, std::chrono::milliseconds limit,
+                                              const QString& display = {});
 
     unsigned long id() const { return m_id; }
     std::string caption() const;
