@@ -42,8 +42,14 @@ std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t cou
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
     armed.window.reset();
     armed.nuvra.reset();
-    launch.clockStart = QStringLiteral("2030-01-01 21:59:%1")
-                            .arg(60 - armed.leadMs / 1000, 2, 10, QLatin1Char('0'));
+    const QString clockStart = QStringLiteral("2030-01-01 21:59:%1")
+                                   .arg(60 - armed.leadMs / 1000, 2, 10, QLatin1Char('0'));
+    if (launch.clockOffsetFile.isEmpty()) {
+        launch.clockStart = clockStart;
+    } else {
+        ASSERT_TRUE(showOnClock(launch.clockOffsetFile, clockStart))
+            << "cannot write " << launch.clockOffsetFile.toStdString();
+    }
     armed.nuvra.emplace(home, launch);
     ASSERT_TRUE(armed.nuvra->failure().empty()) << armed.nuvra->failure();
     armed.window = ClockWindow::waitFor(armed.nuvra->pid(), 10s);

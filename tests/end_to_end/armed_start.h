@@ -43,9 +43,9 @@ struct ArmedProgram {
     bool armedInTime() const { return realtimeMs() < minuteStartMs(); }
 };
 
-// Launches nuvra as `launch` says, with its clock armed.leadMs before 22:00, and arms it for
-// 22:00: the time typed into the box, which has the focus at start, then a click on Attiva.
-// Fails the test, fatally, when it cannot.
+// Launches nuvra as `launch` says, with its clock armed.leadMs before 22:00 (through its clock
+// offset file when it has one), and arms it for 22:00: the time typed into the box, which has
+// the focus at start, then a click on Attiva. Fails the test, fatally, when it cannot.
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch);
 
 } // namespace nuvra::test

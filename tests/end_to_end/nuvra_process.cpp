@@ -1,9 +1,11 @@
 #include "nuvra_process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 
 #include <csignal>
 #include <ctime>
@@ -51,6 +53,19 @@ std::optional<std::string> whyNoFakeClock() {
     return std::nullopt;
 }
 
+bool showOnClock(const QString& file, const QString& wallClock) {
+    const QDateTime wanted =
+        QDateTime::fromString(wallClock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!wanted.isValid())
+        return false;
+    const double offset = static_cast<double>(wanted.toMSecsSinceEpoch() - realtimeMs()) / 1000.0;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QByteArray::number(offset, 'f', 3).prepend(offset >= 0 ? "+" : ""));
+    return out.commit();
+}
+
 NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
     : m_outputPath(home.path() + QStringLiteral("/nuvra.stdout")),
       m_errorPath(home.path() + QStringLiteral("/nuvra.stderr")) {
@@ -71,12 +86,17 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
         const qsizetype equals = variable.indexOf(QLatin1Char('='));
         environment.insert(variable.left(equals), variable.mid(equals + 1));
     }
-    if (!launch.clockStart.isEmpty()) {
+    if (!launch.clockStart.isEmpty() || !launch.clockOffsetFile.isEmpty()) {
         QString preload = QStringLiteral(NUVRA_LIBFAKETIME);
         if (const QString other = environment.value(QStringLiteral("LD_PRELOAD")); !other.isEmpty())
             preload += QLatin1Char(':') + other;
         environment.insert(QStringLiteral("LD_PRELOAD"), preload);
-        environment.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + launch.clockStart);
+        if (launch.clockOffsetFile.isEmpty()) {
+            environment.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + launch.clockStart);
+        } else {
+            environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), launch.clockOffsetFile);
+            environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        }
         // Qt's timers run on the monotonic clock; faking it too would stretch or stall them.
         environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }

@@ -41,6 +41,9 @@ struct Launch {
     // The local date and time the program's clock starts at when it is launched, as
     // "YYYY-MM-DD HH:MM:SS"; it then runs on in real time. Empty for the real clock.
     QString clockStart;
+    // Instead, a file that libfaketime reads the clock's offset from at every reading of the
+    // clock (see showOnClock), so that the test can step the program's clock while it runs.
+    QString clockOffsetFile;
     // When set, the program gets this $DISPLAY (none when empty) and no $WAYLAND_DISPLAY or
     // $QT_QPA_PLATFORM; otherwise the session's display.
     std::optional<QString> display;
@@ -50,6 +53,11 @@ struct Launch {
 
 // Why the clock cannot be faked here, if it cannot.
 std::optional<std::string> whyNoFakeClock();
+
+// Makes a program launched with Launch::clockOffsetFile = `file` read `wallClock` (local time,
+// "YYYY-MM-DD HH:MM:SS") now, and run on from there; the file is replaced in one step, so that
+// the program never reads half of it. False when the file cannot be written.
+bool showOnClock(const QString& file, const QString& wallClock);
 
 // The program running for the lifetime of this object; killed if it still runs at the end.
 class NuvraProcess {
