@@ -66,20 +66,22 @@ void frmVantor::Form_Load() {
 
     SettingsAppName = "Vantor";
     SettingsSection = "Hands";
-    HourHandColor = loadHandColor("Hcolor");
-    MinuteHandColor = loadHandColor("Mcolor");
-    SecondHandColor = loadHandColor("Scolor");
+    HourHandColor = loadHandColor("Hcolor", m_storedHourColor);
+    MinuteHandColor = loadHandColor("Mcolor", m_storedMinuteColor);
+    SecondHandColor = loadHandColor("Scolor", m_storedSecondColor);
 }
 
-short frmVantor::loadHandColor(const char* key) {
+short frmVantor::loadHandColor(const char* key, StoredColorText& stored) {
     SettingsKey = key;
     SettingsValue.clear();
+    stored.reset();
     // The colors are a nicety: a settings file that cannot be read must not keep the clock, and
     // an armed shutdown with it, from starting. It is said once, and the file is left alone.
     if (!m_settingsUnreadable) {
         try {
             SettingsValue =
                 m_services.settings.readSetting(SettingsAppName, SettingsSection, SettingsKey);
+            stored = SettingsValue;
         } catch (const PlatformError& e) {
             m_settingsUnreadable = true;
             m_services.diagnostics.report(std::string("nuvra: cannot read the hand colors (") +
@@ -88,23 +90,28 @@ short frmVantor::loadHandColor(const char* key) {
     }
     const ColorSettingValue value = parseColorSetting(SettingsValue);
     if (value.malformed)
-        m_services.diagnostics.report("nuvra: the stored hand color " + SettingsSection + "/" +
-                                      SettingsKey + " = \"" + SettingsValue +
-                                      "\" is not a color number; using 0 (black)");
+        m_services.diagnostics.report(
+            "nuvra: the hand color " +
+            m_services.settings.location(SettingsAppName, SettingsSection, SettingsKey) + " is \"" +
+            SettingsValue +
+            "\", not a color number; the hand is drawn in 0 (black) and the text left as it is");
     return value.index;
 }
 
 void frmVantor::Form_Unload(int& Cancel) {
     Cancel = 0;
-    saveHandColor("Hcolor", HourHandColor);
-    saveHandColor("Mcolor", MinuteHandColor);
-    saveHandColor("Scolor", SecondHandColor);
+    saveHandColor("Hcolor", HourHandColor, m_storedHourColor);
+    saveHandColor("Mcolor", MinuteHandColor, m_storedMinuteColor);
+    saveHandColor("Scolor", SecondHandColor, m_storedSecondColor);
 }
 
-void frmVantor::saveHandColor(const char* key, short index) {
+void frmVantor::saveHandColor(const char* key, short index, const StoredColorText& stored) {
     SettingsKey = key;
-    SettingsValue = colorSettingText(index);
-    m_services.settings.writeSetting(SettingsAppName, SettingsSection, SettingsKey, SettingsValue);
+    const auto text = colorSettingToWrite(stored, index);
+    SettingsValue = text ? *text : stored.value_or(std::string());
+    if (text)
+        m_services.settings.writeSetting(SettingsAppName, SettingsSection, SettingsKey,
+                                         SettingsValue);
 }
 
 void frmVantor::mnuExit_Click() {

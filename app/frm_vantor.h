@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/color_setting.h"
 #include "platform/key_typer.h"
 #include "platform/program_starter.h"
 #include "platform/services.h"
@@ -55,6 +56,10 @@ private:
     KeyTextTyper m_keys;
     ProgramStarter m_programs;
     bool m_settingsUnreadable = false;
+    // What each hand's key held at start-up, so that the close changes only what it must.
+    StoredColorText m_storedHourColor;
+    StoredColorText m_storedMinuteColor;
+    StoredColorText m_storedSecondColor;
 
 public:
     // Controls, created from the bottom of the z-order up.
@@ -73,8 +78,8 @@ public:
 private:
     std::string CurrentTimeText() const;
     void createMenus();
-    short loadHandColor(const char* key);
-    void saveHandColor(const char* key, short index);
+    short loadHandColor(const char* key, StoredColorText& stored);
+    void saveHandColor(const char* key, short index, const StoredColorText& stored);
 };
 
 } // namespace nuvra

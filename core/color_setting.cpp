@@ -35,4 +35,16 @@ ColorSettingValue parseColorSetting(std::string_view text) {
     return {static_cast<short>(value), false};
 }
 
+std::optional<std::string> colorSettingToWrite(const StoredColorText& stored, short index) {
+    if (!stored)
+        return std::nullopt;
+    const ColorSettingValue value = parseColorSetting(*stored);
+    if (value.malformed && value.index == index)
+        return std::nullopt;
+    std::string text = colorSettingText(index);
+    if (text == *stored)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace nuvra

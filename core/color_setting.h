@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,15 @@ struct ColorSettingValue {
 // range. An empty text (the key is absent) is 0 and not malformed; anything else gives 0 and
 // is flagged, so the caller can say so once.
 ColorSettingValue parseColorSetting(std::string_view text);
+
+// What a hand's key held when the window loaded: its text (empty when absent), or nothing when
+// the settings could not be read at all.
+using StoredColorText = std::optional<std::string>;
+
+// The text the close writes under a hand's key for `index`, or nothing when the key is to be
+// left exactly as it is: when it already holds that text, when it holds a text that is not a
+// color number and the hand still has the 0 it was drawn with for it (the user's text is theirs
+// to mend), or when the settings could not be read (a blind write could lose what is there).
+std::optional<std::string> colorSettingToWrite(const StoredColorText& stored, short index);
 
 } // namespace nuvra

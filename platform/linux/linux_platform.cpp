@@ -2,6 +2,7 @@
 // off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
+#include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "platform/platform_factory.h"
@@ -84,6 +85,7 @@ public:
 
 private:
     QtApplication m_app;
+    DisplayLossNotice m_displayLoss;
     StderrDiagnostics m_diagnostics;
     SystemClock m_clock;
     TerminationSignals m_signals;

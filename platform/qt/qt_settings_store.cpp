@@ -1,5 +1,6 @@
 #include "qt_settings_store.h"
 
+#include "core/utf8.h"
 #include "platform/platform_error.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace nuvra {
@@ -95,10 +97,22 @@ void lockFor(QLockFile& lock, const QString& path) {
 bool readBytes(const QString& path, QByteArray* bytes, QString* error) {
     bytes->clear();
     const QFileInfo info(path);
+    // A link to nowhere is not "no settings yet": its target may be on a disk not mounted now,
+    // and writing there, or over the link, would put the settings somewhere else.
+    if (info.isSymLink() && !info.exists()) {
+        *error = QStringLiteral("it is a link to %1, which does not exist")
+                     .arg(nativePath(info.symLinkTarget()));
+        return false;
+    }
     if (!info.exists())
         return true;
     if (info.isDir()) {
         *error = QStringLiteral("it is a folder, not a file");
+        return false;
+    }
+    // A named pipe or a device would hold up the program at start-up, or never end.
+    if (!info.isFile()) {
+        *error = QStringLiteral("it is not a regular file");
         return false;
     }
     QFile file(path);
@@ -116,6 +130,26 @@ QByteArray settingsBytes(const char* doing, const QString& path) {
     if (!readBytes(path, &bytes, &error))
         fail(doing, path, error);
     return bytes;
+}
+
+// Why QSettings cannot write the file back without changing what is in it, if it cannot: it
+// reads the file as UTF-8 and writes back what it made of it, so a byte that is not UTF-8 would
+// come back as U+FFFD and a NUL byte as an escape.
+std::optional<QString> notPlainText(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    int line = 1;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t character = 0;
+        const std::size_t length = decodeUtf8(text, pos, character);
+        if (length == 0)
+            return QStringLiteral("line %1 is not UTF-8 text").arg(line);
+        if (character == 0)
+            return QStringLiteral("line %1 holds a NUL byte").arg(line);
+        if (character == '\n')
+            ++line;
+        pos += length;
+    }
+    return std::nullopt;
 }
 
 QString formatProblem() {
@@ -206,6 +240,16 @@ QString QtSettingsStore::filePath(const std::string& app) {
     return folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
+std::string QtSettingsStore::location(const std::string& app, const std::string& section,
+                                      const std::string& key) const {
+    const std::string entry = "[" + section + "] " + key;
+    try {
+        return entry + " in " + nativePath(filePath(app)).toStdString();
+    } catch (const PlatformError& e) {
+        return entry + " (" + e.what() + ")";
+    }
+}
+
 std::string QtSettingsStore::readSetting(const std::string& app, const std::string& section,
                                          const std::string& key) {
     const QString path = filePath(app);
@@ -229,10 +273,14 @@ void QtSettingsStore::writeSetting(const std::string& app, const std::string& se
     QLockFile lock(path + QStringLiteral(".lock"));
     lockFor(lock, path);
 
+    const QByteArray original = settingsBytes("save", path);
+    if (const auto problem = notPlainText(original))
+        fail("save", path,
+             *problem + QStringLiteral("; it is left as it is so that nothing in it is lost"));
     const Scratch scratch("save", path);
     const QString copy = scratch.path("edit.ini");
     QString error;
-    if (!replaceFileAtomically(copy, settingsBytes("save", path), &error))
+    if (!replaceFileAtomically(copy, original, &error))
         fail("save", path, QStringLiteral("cannot copy it to %1: %2").arg(nativePath(copy), error));
 
     bool prepared = false;

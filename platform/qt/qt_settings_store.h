@@ -21,9 +21,11 @@
 // disk now, and a failed write leaves nothing pending behind.
 //
 // Errors name the file and the cause: a folder that cannot be created or written, a file that
-// cannot be read, a line QSettings cannot parse (such a file is reported and left as it is, so
-// that nothing in it is lost). Not supported: the system-wide settings, the Windows registry, and
-// values other programs stored as Qt types ("@Variant(...)"), which read as empty texts.
+// cannot be read, a link to nothing, a folder, pipe or device in the file's place, a line
+// QSettings cannot parse, a byte that is not UTF-8 text or a NUL byte (such a file is reported
+// and left as it is, so that nothing in it is lost; the last two are still read). Not supported:
+// the system-wide settings, the Windows registry, and values other programs stored as Qt types
+// ("@Variant(...)"), which read as empty texts.
 
 #include "platform/settings_store.h"
 
@@ -41,6 +43,9 @@ public:
     // is then as it was.
     void writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
+    // "[section] key in /full/path/App/App.ini".
+    std::string location(const std::string& app, const std::string& section,
+                         const std::string& key) const override;
 
     // The file that holds the settings of app.
     static QString filePath(const std::string& app);

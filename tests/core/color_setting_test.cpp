@@ -43,6 +43,35 @@ TEST(ColorSetting, StoredTextLoadsAndIsWrittenBack) {
     }
 }
 
+TEST(ColorSetting, CloseWritesOnlyWhatChangesAndNeverOverAnUnreadableText) {
+    struct Case {
+        const char* name;
+        StoredColorText stored;
+        short index; // held at the close
+        std::optional<std::string> written;
+    };
+    const Case cases[] = {
+        {"absent key", "", 0, " 0"},
+        {"as an earlier close wrote it", " 12", 12, std::nullopt},
+        {"zero as written", " 0", 0, std::nullopt},
+        {"negative as written", "-3", -3, std::nullopt},
+        {"outside the palette, kept", " 99", 99, std::nullopt},
+        {"digit without its blank", "5", 5, " 5"},
+        {"plus sign", "+4", 4, " 4"},
+        {"not a number, drawn as 0", "rosso", 0, std::nullopt},
+        {"beyond 16 bits, drawn as 0", "99999", 0, std::nullopt},
+        {"a blank alone", " ", 0, std::nullopt},
+        {"not a number, then changed", "rosso", 7, " 7"},
+        {"changed since loaded", " 12", 3, " 3"},
+        {"settings unreadable", std::nullopt, 0, std::nullopt},
+        {"settings unreadable, index changed", std::nullopt, 5, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(colorSettingToWrite(c.stored, c.index), c.written);
+    }
+}
+
 TEST(Palette, IsTheTextModePaletteAndOutOfRangeIsBlack) {
     EXPECT_EQ(paletteColor(0), 0x000000u);
     EXPECT_EQ(paletteColor(1), 0xAA0000u); // blue, in 0x00BBGGRR

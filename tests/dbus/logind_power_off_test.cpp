@@ -1,6 +1,5 @@
 #include "platform/linux/logind_power_off.h"
 
-#include "platform/platform_error.h"
 #include "private_bus.h"
 
 #include <gmock/gmock.h>
@@ -71,7 +70,7 @@ TEST_F(LogindPowerOffTest, AbsentServiceIsReportedNotThrown) {
     EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
 
     ASSERT_EQ(diagnostics.lines.size(), 1u);
-    EXPECT_THAT(diagnostics.lines[0], HasSubstr("org.freedesktop.DBus.Error.ServiceUnknown"));
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("systemd-logind is not running"));
 }
 
 TEST_F(LogindPowerOffTest, WaitingForAnswersIsBounded) {
@@ -87,18 +86,55 @@ TEST_F(LogindPowerOffTest, WaitingForAnswersIsBounded) {
     EXPECT_EQ(standIn.waitForCalls(1).size(), 1u);
 }
 
-// Needs no private bus: the connection goes nowhere.
-TEST(LogindPowerOff, UnconnectedBusThrowsSayingSo) {
+// Needs no private bus: every connection goes nowhere.
+TEST(LogindPowerOff, NoSystemBusIsReportedOnceAndEveryRequestConnectsAgain) {
     RecordingDiagnostics diagnostics;
-    LogindPowerOff powerOff(diagnostics, QDBusConnection::connectToBus(
-                                             "unix:path=/nonexistent/nuvra-bus", "nuvra-nowhere"));
-    try {
-        powerOff.requestPowerOff();
-        FAIL() << "no exception";
-    } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("system bus is not connected"));
-    }
+    int attempts = 0;
+    LogindPowerOff powerOff(diagnostics, [&attempts] {
+        return QDBusConnection::connectToBus("unix:path=/nonexistent/nuvra-bus",
+                                             QStringLiteral("nuvra-nowhere-%1").arg(++attempts));
+    });
+    EXPECT_NO_THROW(powerOff.requestPowerOff());
+    EXPECT_NO_THROW(powerOff.requestPowerOff());
+
+    EXPECT_EQ(attempts, 3); // at the start and at each request
     EXPECT_EQ(powerOff.pendingRequests(), 0);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("no connection to the system bus"));
+}
+
+TEST(PowerOffFailureReason, SaysWhatToLookAt) {
+    struct Case {
+        const char* errorName;
+        const char* message;
+        std::string reason;
+    };
+    const std::string password =
+        "this user may not switch the computer off without an administrator's password";
+    const std::string notRunning = "systemd-logind is not running (nothing answers as "
+                                   "org.freedesktop.login1 on the system bus)";
+    const Case cases[] = {
+        {NoSystemBusError, "", "there is no connection to the system bus"},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable", notRunning},
+        {"org.freedesktop.DBus.Error.NameHasNoOwner", "", notRunning},
+        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
+         "systemd-logind did not answer within 10 s"},
+        {"org.freedesktop.DBus.Error.AccessDenied", "no",
+         password + " (org.freedesktop.DBus.Error.AccessDenied: no)"},
+        {"org.freedesktop.login1.PermissionDenied", "no",
+         password + " (org.freedesktop.login1.PermissionDenied: no)"},
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", "ask",
+         password + " (org.freedesktop.DBus.Error.InteractiveAuthorizationRequired: ask)"},
+        {"org.freedesktop.login1.Inhibited", "Updates are being installed",
+         "a program is holding the shutdown back with an inhibitor lock (systemd-inhibit --list "
+         "shows which) (org.freedesktop.login1.Inhibited: Updates are being installed)"},
+        {"org.freedesktop.login1.OperationInProgress", "already",
+         "systemd-logind refused (org.freedesktop.login1.OperationInProgress: already)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errorName);
+        EXPECT_EQ(powerOffFailureReason(c.errorName, c.message), c.reason);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <cstdlib>
@@ -28,10 +29,16 @@ bool nameIsOwned(const QString& name) {
     return QDBusConnection::systemBus().interface()->isServiceRegistered(name).value();
 }
 
-StandIn::StandIn(const QStringList& services) {
+StandIn::StandIn(const QStringList& services, const QString& busAddress) {
     m_logPath = m_dir.filePath("calls.log");
-    for (int i = 0; i + 1 < services.size(); i += 2)
-        m_names << "org.freedesktop." + services[i].mid(2);
+    if (busAddress.isEmpty()) {
+        for (int i = 0; i + 1 < services.size(); i += 2)
+            m_names << "org.freedesktop." + services[i].mid(2);
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
+        m_process.setProcessEnvironment(environment);
+    }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(NUVRA_STAND_IN, QStringList{"--log", m_logPath} + services);
     if (!m_process.waitForStarted(10000)) {

@@ -46,8 +46,9 @@ struct LoggedCall {
 // released, when it ends.
 class StandIn {
 public:
-    // `services` as on the stand-in's command line, e.g. {"--login1", "answer"}.
-    explicit StandIn(const QStringList& services);
+    // `services` as on the stand-in's command line, e.g. {"--login1", "answer"}; on the bus at
+    // `busAddress`, or on the session's private system bus when it is empty.
+    explicit StandIn(const QStringList& services, const QString& busAddress = {});
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -61,7 +62,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_logPath;
-    QStringList m_names;
+    QStringList m_names; // on the session's bus, waited for at the end
     QProcess m_process;
     std::string m_failure;
 };

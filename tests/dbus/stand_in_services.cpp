@@ -19,6 +19,7 @@
 //     refuse:ERROR.NAME          the D-Bus error ERROR.NAME, message "refused by the stand-in"
 //     refuse:ERROR.NAME:MESSAGE  the D-Bus error ERROR.NAME with MESSAGE
 //     silent                     no answer at all, so the caller's own time limit runs out
+//     delay:MS                   an empty method return, MS milliseconds after the call
 //
 // Log lines, one per call, fields separated by single spaces:
 //   <CLOCK_REALTIME in ms> <interface>.<method> <argument>=<value> ...
@@ -35,7 +36,8 @@
 // It connects only to the bus named by DBUS_SYSTEM_BUS_ADDRESS and refuses to run when that is
 // unset or names the machine's own system bus: it must never take these names on a real one.
 // It prints "ready" on stdout once every name is owned, then serves until it is killed
-// (SIGTERM or SIGKILL; the bus drops its names when the connection closes).
+// (SIGTERM or SIGKILL; the bus drops its names when the connection closes). A test that kills it
+// stands in for a service that crashes.
 //
 // Exit status: 2 wrong usage, 3 no private bus to use, 4 cannot connect, own a name or open
 // the log file.
@@ -45,6 +47,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <time.h>
@@ -60,9 +63,10 @@
 namespace {
 
 struct Mode {
-    enum class Kind { Answer, Refuse, Silent } kind = Kind::Answer;
+    enum class Kind { Answer, Refuse, Silent, Delay } kind = Kind::Answer;
     QString errorName;
     QString errorMessage;
+    int delayMs = 0;
 };
 
 bool parseMode(const QString& text, Mode& mode) {
@@ -73,6 +77,12 @@ bool parseMode(const QString& text, Mode& mode) {
     if (text == "silent") {
         mode.kind = Mode::Kind::Silent;
         return true;
+    }
+    if (text.startsWith("delay:")) {
+        bool isNumber = false;
+        mode.kind = Mode::Kind::Delay;
+        mode.delayMs = text.mid(int(qstrlen("delay:"))).toInt(&isNumber);
+        return isNumber && mode.delayMs >= 0;
     }
     if (!text.startsWith("refuse:"))
         return false;
@@ -174,6 +184,10 @@ public:
             break;
         case Mode::Kind::Silent:
             break;
+        case Mode::Kind::Delay:
+            QTimer::singleShot(m_mode.delayMs,
+                               [message, connection] { connection.send(message.createReply()); });
+            break;
         }
         return true;
     }
@@ -191,7 +205,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "nuvra_dbus_stand_in: %s\n"
                  "usage: nuvra_dbus_stand_in --log FILE [--login1 MODE] [--timedate1 MODE]\n"
-                 "  MODE: answer | refuse:ERROR.NAME[:MESSAGE] | silent\n",
+                 "  MODE: answer | refuse:ERROR.NAME[:MESSAGE] | silent | delay:MS\n",
                  why);
     return 2;
 }
@@ -219,7 +233,7 @@ int main(int argc, char* argv[]) {
         } else if (option == "--login1" || option == "--timedate1") {
             Mode mode;
             if (!parseMode(value, mode))
-                return usage("a mode is answer, refuse:ERROR.NAME[:MESSAGE] or silent");
+                return usage("a mode is answer, refuse:ERROR.NAME[:MESSAGE], silent or delay:MS");
             (option == "--login1" ? login1 : timedate1) = mode;
         } else {
             return usage("unknown option");

@@ -2,6 +2,7 @@
 // before 22:00 with libfaketime, the user types 22:00 and clicks Attiva, and the stand-in for
 // logind on the private system bus records what the program asks of it.
 
+#include "armed_start.h"
 #include "end_to_end_session.h"
 #include "focus_window.h"
 #include "ini_text.h"
@@ -26,49 +27,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* PowerOffMethod = "org.freedesktop.login1.Manager.PowerOff";
-
-// The program's clock starts this long before 22:00: time enough to open the window and arm it,
-// little enough to keep the test short.
-constexpr long long LeadMs = 4000;
-const QString ClockStart = QStringLiteral("2030-01-01 21:59:56");
-constexpr const char* ShutdownTime = "22:00";
-constexpr const char* ArmedCaption = "Spengo alle 22:00";
-
-void sleepUntil(long long realtime) {
-    while (realtimeMs() < realtime)
-        QThread::msleep(10);
-}
-
-std::vector<LoggedCall> powerOffs(const StandIn& standIn) {
-    std::vector<LoggedCall> calls = standIn.calls();
-    std::erase_if(calls, [](const LoggedCall& call) { return call.method != PowerOffMethod; });
-    return calls;
-}
-
-// The power-off requests, once there are at least `count` or realtimeMs() has reached `until`.
-std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t count,
-                                         long long until) {
-    std::vector<LoggedCall> calls = powerOffs(standIn);
-    while (calls.size() < count && realtimeMs() < until) {
-        QThread::msleep(10);
-        calls = powerOffs(standIn);
-    }
-    return calls;
-}
-
 long long countBetween(const std::vector<LoggedCall>& calls, long long from, long long to) {
     return std::count_if(calls.begin(), calls.end(), [&](const LoggedCall& call) {
         return call.realtimeMs >= from && call.realtimeMs < to;
     });
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // Lines that tell of something failing, whatever their case.
@@ -96,49 +58,36 @@ protected:
     }
 
     // Starts the stand-in with `services`, then nuvra with `arguments` and its clock LeadMs before
-    // 22:00, and arms it for 22:00 as a user does: the time typed into the box, which has the
-    // focus at start, then a click on Attiva. A machine too busy to arm the window before 22:00
-    // gets a second try, with a fresh stand-in so that no request of the first one is counted.
+    // 22:00, armed for 22:00. A machine too busy to arm the window before 22:00 gets a second
+    // try, with a fresh stand-in so that no request of the first one is counted.
     void startArmed(const QStringList& services, const QStringList& arguments) {
         for (int attempt = 1;; ++attempt) {
-            m_window.reset();
-            m_nuvra.reset();
+            m_armed.window.reset();
+            m_armed.nuvra.reset();
             m_standIn.reset();
             m_standIn.emplace(services);
             ASSERT_TRUE(m_standIn->failure().empty()) << m_standIn->failure();
-            ASSERT_NO_FATAL_FAILURE(launchAndArm(arguments));
-            const long long armedAfter = realtimeMs() - m_nuvra->launchedAtMs();
-            if (armedAfter < LeadMs)
-                return;
-            ASSERT_LT(attempt, 2) << "arming took " << armedAfter << " ms, longer than the "
-                                  << LeadMs << " ms before 22:00, twice";
-            std::cout << "[ note ] arming took " << armedAfter << " ms, longer than the " << LeadMs
+            Launch launch;
+            launch.arguments = arguments;
+            ASSERT_NO_FATAL_FAILURE(launchArmed(m_armed, m_home, launch));
+            if (m_armed.armedInTime())
+                break;
+            ASSERT_LT(attempt, 2) << "arming took longer than the " << LeadMs
+                                  << " ms before 22:00, twice";
+            std::cout << "[ note ] arming took longer than the " << LeadMs
                       << " ms before 22:00; starting again\n";
         }
+        m_nuvra = &*m_armed.nuvra;
+        m_window = &*m_armed.window;
     }
 
-    void launchAndArm(const QStringList& arguments) {
-        m_nuvra.emplace(m_home, Launch{arguments, ClockStart, std::nullopt});
-        ASSERT_TRUE(m_nuvra->failure().empty()) << m_nuvra->failure();
-        m_window = ClockWindow::waitFor(m_nuvra->pid(), 10s);
-        ASSERT_TRUE(m_window) << "nuvra showed no window within 10 s\n" << m_nuvra->outputs();
-        ASSERT_TRUE(m_window->focus()) << "the clock window did not take the keyboard focus";
-        m_window->typeShutdownTime(ShutdownTime);
-        m_window->clickCommandButton();
-        ASSERT_TRUE(m_window->waitForCaption(ArmedCaption, 5s))
-            << "after typing " << ShutdownTime << " and clicking Attiva the caption is \""
-            << m_window->caption() << "\" (" << m_window->describe() << ")\n"
-            << m_nuvra->outputs();
-    }
-
-    // When the program's clock reaches 22:00, on the real clock. The faked clock starts as the
-    // program loads, a few milliseconds after the launch.
-    long long minuteStartMs() const { return m_nuvra->launchedAtMs() + LeadMs; }
+    long long minuteStartMs() const { return m_armed.minuteStartMs(); }
 
     ScratchHome m_home;
     std::optional<StandIn> m_standIn;
-    std::optional<NuvraProcess> m_nuvra;
-    std::optional<ClockWindow> m_window;
+    ArmedProgram m_armed;
+    NuvraProcess* m_nuvra = nullptr;
+    ClockWindow* m_window = nullptr;
 };
 
 TEST_F(ArmedEvening, AsksToSwitchOffFromTheMinuteUntilDisarmed) {

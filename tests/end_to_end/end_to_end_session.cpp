@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace nuvra::test {
@@ -27,6 +28,17 @@ std::optional<std::string> whyNoPrivateSession() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return "xdotool is not installed (scripts/install-deps.sh --tests installs it)";
     return std::nullopt;
+}
+
+std::string testName(const char* description) {
+    std::string name;
+    for (const char* c = description; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
 }
 
 } // namespace nuvra::test

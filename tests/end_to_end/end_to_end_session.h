@@ -15,6 +15,10 @@ namespace nuvra::test {
 // Why the program cannot be run end to end here, if it cannot.
 std::optional<std::string> whyNoPrivateSession();
 
+// A name for one case of a table, as the test framework takes it: the words of its
+// description joined by underscores.
+std::string testName(const char* description);
+
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,11 +1,15 @@
 #include "nuvra_process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 
+#include <csignal>
 #include <ctime>
+#include <unistd.h>
 
 namespace nuvra::test {
 
@@ -49,6 +53,19 @@ std::optional<std::string> whyNoFakeClock() {
     return std::nullopt;
 }
 
+bool showOnClock(const QString& file, const QString& wallClock) {
+    const QDateTime wanted =
+        QDateTime::fromString(wallClock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!wanted.isValid())
+        return false;
+    const double offset = static_cast<double>(wanted.toMSecsSinceEpoch() - realtimeMs()) / 1000.0;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QByteArray::number(offset, 'f', 3).prepend(offset >= 0 ? "+" : ""));
+    return out.commit();
+}
+
 NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
     : m_outputPath(home.path() + QStringLiteral("/nuvra.stdout")),
       m_errorPath(home.path() + QStringLiteral("/nuvra.stderr")) {
@@ -65,12 +82,21 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
         if (!launch.display->isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), *launch.display);
     }
-    if (!launch.clockStart.isEmpty()) {
+    for (const QString& variable : launch.environment) {
+        const qsizetype equals = variable.indexOf(QLatin1Char('='));
+        environment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    if (!launch.clockStart.isEmpty() || !launch.clockOffsetFile.isEmpty()) {
         QString preload = QStringLiteral(NUVRA_LIBFAKETIME);
         if (const QString other = environment.value(QStringLiteral("LD_PRELOAD")); !other.isEmpty())
             preload += QLatin1Char(':') + other;
         environment.insert(QStringLiteral("LD_PRELOAD"), preload);
-        environment.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + launch.clockStart);
+        if (launch.clockOffsetFile.isEmpty()) {
+            environment.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + launch.clockStart);
+        } else {
+            environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), launch.clockOffsetFile);
+            environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        }
         // Qt's timers run on the monotonic clock; faking it too would stretch or stall them.
         environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
@@ -80,8 +106,17 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
     m_process.setStandardOutputFile(m_outputPath);
     m_process.setStandardErrorFile(m_errorPath);
 
+    // Run by root, the program would read and write any file whatever its permission bits say;
+    // it is started without that power, so that those bits bind it as they bind a user.
+    QString program = QStringLiteral(NUVRA_PROGRAM);
+    QStringList arguments = launch.arguments;
+    if (::geteuid() == 0) {
+        arguments.prepend(program);
+        arguments.prepend(QStringLiteral("--bounding-set=-dac_override,-dac_read_search"));
+        program = QStringLiteral("setpriv");
+    }
     m_launchedAtMs = realtimeMs();
-    m_process.start(QStringLiteral(NUVRA_PROGRAM), launch.arguments);
+    m_process.start(program, arguments);
     if (!m_process.waitForStarted(10000)) {
         m_failure = "nuvra did not start: " + m_process.errorString().toStdString();
         return;
@@ -94,6 +129,11 @@ NuvraProcess::~NuvraProcess() {
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+}
+
+void NuvraProcess::sendSignal(int signal) {
+    if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(m_pid), signal);
 }
 
 bool NuvraProcess::waitForExit(std::chrono::milliseconds limit) {

@@ -3,6 +3,8 @@
 // The real nuvra program as a child process of a test: with a scratch home of its own (so its
 // settings never touch the user's), optionally with its clock started at a chosen local time by
 // libfaketime, and its standard output and error kept in files that can be read at any moment.
+// Started by root, it runs without root's power to pass over files' permission bits (setpriv,
+// from util-linux).
 
 #include <QProcess>
 #include <QString>
@@ -39,13 +41,23 @@ struct Launch {
     // The local date and time the program's clock starts at when it is launched, as
     // "YYYY-MM-DD HH:MM:SS"; it then runs on in real time. Empty for the real clock.
     QString clockStart;
+    // Instead, a file that libfaketime reads the clock's offset from at every reading of the
+    // clock (see showOnClock), so that the test can step the program's clock while it runs.
+    QString clockOffsetFile;
     // When set, the program gets this $DISPLAY (none when empty) and no $WAYLAND_DISPLAY or
     // $QT_QPA_PLATFORM; otherwise the session's display.
     std::optional<QString> display;
+    // Variables set for the program over the session's, "NAME=value".
+    QStringList environment;
 };
 
 // Why the clock cannot be faked here, if it cannot.
 std::optional<std::string> whyNoFakeClock();
+
+// Makes a program launched with Launch::clockOffsetFile = `file` read `wallClock` (local time,
+// "YYYY-MM-DD HH:MM:SS") now, and run on from there; the file is replaced in one step, so that
+// the program never reads half of it. False when the file cannot be written.
+bool showOnClock(const QString& file, const QString& wallClock);
 
 // The program running for the lifetime of this object; killed if it still runs at the end.
 class NuvraProcess {
@@ -68,6 +80,8 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     // Asks it to end, as the desktop does at logout (SIGTERM).
     void terminate() { m_process.terminate(); }
+    // Sends it `signal` (SIGHUP as a closed terminal does, SIGINT as Ctrl+C does...).
+    void sendSignal(int signal);
 
     std::string standardOutput() const;
     std::string standardError() const;

@@ -41,7 +41,10 @@ TEST_F(ProgramCommandLine, AnswersOrRefusesWithAStatusAndPlainText) {
         SCOPED_TRACE(c.name);
         ScratchHome home;
         ASSERT_TRUE(home.failure().empty()) << home.failure();
-        NuvraProcess nuvra(home, Launch{c.arguments, {}, c.display});
+        Launch launch;
+        launch.arguments = c.arguments;
+        launch.display = c.display;
+        NuvraProcess nuvra(home, launch);
         ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
         ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra did not end by itself";
         EXPECT_TRUE(nuvra.exitedNormally()) << "nuvra crashed\n" << nuvra.outputs();

@@ -1,7 +1,8 @@
-// The hand colours through the real settings file: read at start-up, shown on the dial, and
-// written back on the way out without losing anything else the file holds.
+// The hand colours through the real settings file: read at start-up, shown on the dial, and on
+// the way out, with no colour to change, the file left exactly as it was.
 
 #include "end_to_end_session.h"
+#include "file_snapshot.h"
 #include "ini_text.h"
 #include "nuvra_process.h"
 #include "window_driver.h"
@@ -38,18 +39,15 @@ const HandColour Hands[] = {
     {"Scolor", {0xFF, 0xFF, 0x55}},
 };
 
-const std::string StoredSettings = "[Hands]\n"
-                                   "Hcolor=\" 12\"\n"
+// Laid out by hand, with a comment: a rewrite by the settings library would not keep either.
+const std::string StoredSettings = "; my clock\n"
+                                   "[Hands]\n"
+                                   "Hcolor = \" 12\"\n"
                                    "Mcolor=\" 10\"\n"
                                    "Scolor=\" 14\"\n"
                                    "\n"
                                    "[Other]\n"
                                    "Keep=this value\n";
-
-const IniText StoredValues = {
-    {"Hands", {{"Hcolor", "\" 12\""}, {"Mcolor", "\" 10\""}, {"Scolor", "\" 14\""}}},
-    {"Other", {{"Keep", "this value"}}},
-};
 
 // Each hand is drawn in its stored colour. The first picture may come before the first paint,
 // so the window is looked at until every colour is there or five seconds have passed.
@@ -73,7 +71,7 @@ void expectHandsDrawnInStoredColours(unsigned long window) {
                       << EnoughPixels << " expected at least";
 }
 
-TEST_F(SettingsFile, HandColoursAreShownAndWrittenBackUnchanged) {
+TEST_F(SettingsFile, HandColoursAreShownAndTheFileIsLeftAsItWas) {
     const bool canGrab = !QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty();
     if (!canGrab)
         std::cout
@@ -97,6 +95,7 @@ TEST_F(SettingsFile, HandColoursAreShownAndWrittenBackUnchanged) {
         ScratchHome home;
         ASSERT_TRUE(home.failure().empty()) << home.failure();
         writeTextFile(home.settingsFilePath(), StoredSettings);
+        const FileSnapshot before = snapshotOf(home.settingsFilePath());
 
         NuvraProcess nuvra(home, Launch{});
         ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
@@ -109,7 +108,8 @@ TEST_F(SettingsFile, HandColoursAreShownAndWrittenBackUnchanged) {
         ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra did not end\n" << nuvra.outputs();
         EXPECT_TRUE(nuvra.exitedNormally());
         EXPECT_EQ(nuvra.exitCode(), 0) << nuvra.outputs();
-        EXPECT_EQ(readIniText(home.settingsFilePath()), StoredValues);
+        const FileSnapshot after = snapshotOf(home.settingsFilePath());
+        EXPECT_EQ(after, before) << "what changed: " << differences(before, after);
         EXPECT_EQ(nuvra.standardError(), "");
     }
 }

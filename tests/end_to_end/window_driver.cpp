@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <sstream>
@@ -27,8 +28,13 @@ std::string trimmed(std::string text) {
 
 } // namespace
 
-XdotoolResult runXdotool(const QStringList& arguments) {
+XdotoolResult runXdotool(const QStringList& arguments, const QString& display) {
     QProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral("xdotool"), arguments);
@@ -50,7 +56,28 @@ unsigned long focusedWindow() {
     return std::stoul("0" + trimmed(result.output));
 }
 
-std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::milliseconds limit) {
+std::vector<unsigned long> shownWindows(long long pid, const std::string& name) {
+    const XdotoolResult found =
+        runXdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                    QStringLiteral("--name"), QString::fromStdString(name)});
+    std::vector<unsigned long> windows;
+    std::istringstream lines(found.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            windows.push_back(std::stoul(line));
+    return windows;
+}
+
+void answerBox(const std::string& text) {
+    runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                QString::fromStdString(text)});
+    runXdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::milliseconds limit,
+                                                const QString& display) {
     const QDeadlineTimer deadline(limit);
     do {
         // Qt also keeps an unmapped 1 x 1 window named after the application; only the shown
@@ -58,12 +85,14 @@ std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::mill
         const XdotoolResult found =
             runXdotool({QStringLiteral("search"), QStringLiteral("--all"),
                         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Nuvra")});
+                        QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Nuvra")},
+                       display);
         if (found.exitCode == 0 && !found.output.empty()) {
             const unsigned long id = std::stoul(found.output);
             const XdotoolResult geometry =
                 runXdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                            QString::number(id)});
+                            QString::number(id)},
+                           display);
             int width = 0;
             int height = 0;
             std::istringstream lines(geometry.output);
@@ -117,6 +146,11 @@ void ClockWindow::clickCommandButton() const {
 void ClockWindow::chooseFileExitByKeys() const {
     runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                 QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
+}
+
+void ClockWindow::chooseSetTimeByKeys() const {
+    runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
+                QStringLiteral("alt+o"), QStringLiteral("Return")});
 }
 
 std::string ClockWindow::describe() const {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nuvra::test {
 
@@ -18,16 +19,26 @@ struct XdotoolResult {
     std::string output;
 };
 
-XdotoolResult runXdotool(const QStringList& arguments);
+// On the session's display, or on `display` when it is given.
+XdotoolResult runXdotool(const QStringList& arguments, const QString& display = {});
 
 // The X window that has the keyboard focus now; 0 when it cannot be told.
 unsigned long focusedWindow();
+
+// The shown windows of process `pid` whose name matches `name`, an extended regular expression
+// as xdotool takes it.
+std::vector<unsigned long> shownWindows(long long pid, const std::string& name);
+
+// Types `text` over the text of the box that has the focus, then Enter.
+void answerBox(const std::string& text);
 
 // The clock window of one running nuvra.
 class ClockWindow {
 public:
     // The window of the process `pid` once it is shown; nothing if it is not within `limit`.
-    static std::optional<ClockWindow> waitFor(long long pid, std::chrono::milliseconds limit);
+    // Looked for on the session's display, or on `display` when it is given.
+    static std::optional<ClockWindow> waitFor(long long pid, std::chrono::milliseconds limit,
+                                              const QString& display = {});
 
     unsigned long id() const { return m_id; }
     std::string caption() const;
@@ -42,6 +53,8 @@ public:
     void clickCommandButton() const;
     // File > Exit from the keyboard, into whichever window has the focus.
     void chooseFileExitByKeys() const;
+    // Opzioni > Impostazione ora... from the keyboard, likewise.
+    void chooseSetTimeByKeys() const;
 
     // The window's id and size, for failure messages.
     std::string describe() const;

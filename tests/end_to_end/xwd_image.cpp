@@ -1,6 +1,8 @@
 #include "xwd_image.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <bit>
 
@@ -122,6 +124,25 @@ std::optional<XwdImage> grabWindow(unsigned long id, std::string& error) {
         return std::nullopt;
     }
     return XwdImage::parse(xwd.readAllStandardOutput(), error);
+}
+
+bool pictureChanges(unsigned long id, std::chrono::milliseconds limit, std::string& error) {
+    const auto first = grabWindow(id, error);
+    if (!first)
+        return false;
+    const QDeadlineTimer deadline(limit);
+    do {
+        QThread::msleep(100);
+        const auto now = grabWindow(id, error);
+        if (!now)
+            return false;
+        for (int y = 0; y < now->height(); ++y)
+            for (int x = 0; x < now->width(); ++x)
+                if (now->pixel(x, y) != first->pixel(x, y))
+                    return true;
+    } while (!deadline.hasExpired());
+    error = "the window's picture stayed the same for " + std::to_string(limit.count()) + " ms";
+    return false;
 }
 
 } // namespace nuvra::test

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,5 +47,9 @@ private:
 // The window's picture now, taken with `xwd -silent -id`; nothing, with the reason in `error`,
 // when xwd is missing or fails.
 std::optional<XwdImage> grabWindow(unsigned long id, std::string& error);
+
+// Whether the window's picture changes within `limit`, as it does when the clock's second hand
+// moves; false, with the reason in `error`, when it stays the same or cannot be taken.
+bool pictureChanges(unsigned long id, std::chrono::milliseconds limit, std::string& error);
 
 } // namespace nuvra::test

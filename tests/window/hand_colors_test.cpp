@@ -1,6 +1,10 @@
 #include "core/palette.h"
 #include "window_fixture.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace nuvra::test {
 namespace {
 
@@ -11,35 +15,57 @@ protected:
     }
 };
 
-TEST_F(HandColors, StoredTextsLoadAndAreWrittenBackOnClose) {
+// The close writes a key only when its text changes; a text that is not a color number is the
+// user's, drawn as 0 and left as it is.
+TEST_F(HandColors, StoredTextsLoadAndOnlyChangedOnesAreWrittenOnClose) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> before; // absent keys are not stored
         short hour, minute, second;
+        std::vector<std::string> writes; // "key=text", in order
         const char* afterH;
         const char* afterM;
         const char* afterS;
     };
     const Case cases[] = {
-        {"empty store", {}, 0, 0, 0, " 0", " 0", " 0"},
+        {"empty store", {}, 0, 0, 0, {"Hcolor= 0", "Mcolor= 0", "Scolor= 0"}, " 0", " 0", " 0"},
         {"written by an earlier close",
          {{"Hcolor", " 12"}, {"Mcolor", " 10"}, {"Scolor", " 14"}},
          12,
          10,
          14,
+         {},
          " 12",
          " 10",
          " 14"},
-        {"digit without the blank", {{"Hcolor", "5"}}, 5, 0, 0, " 5", " 0", " 0"},
-        {"one key only", {{"Mcolor", " 3"}}, 0, 3, 0, " 0", " 3", " 0"},
+        {"digit without the blank",
+         {{"Hcolor", "5"}, {"Mcolor", " 0"}, {"Scolor", " 0"}},
+         5,
+         0,
+         0,
+         {"Hcolor= 5"},
+         " 5",
+         " 0",
+         " 0"},
+        {"one key only", {{"Mcolor", " 3"}}, 0, 3, 0, {"Hcolor= 0", "Scolor= 0"}, " 0", " 3", " 0"},
         {"negative and out of range kept",
-         {{"Hcolor", "-3"}, {"Scolor", " 99"}},
+         {{"Hcolor", "-3"}, {"Mcolor", " 0"}, {"Scolor", " 99"}},
          -3,
          0,
          99,
+         {},
          "-3",
          " 0",
          " 99"},
+        {"not a color number kept",
+         {{"Hcolor", "rosso"}, {"Mcolor", " 99999"}, {"Scolor", " 7"}},
+         0,
+         0,
+         7,
+         {},
+         "rosso",
+         " 99999",
+         " 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,12 +79,17 @@ TEST_F(HandColors, StoredTextsLoadAndAreWrittenBackOnClose) {
         EXPECT_EQ(form.HourHandColor, c.hour);
         EXPECT_EQ(form.MinuteHandColor, c.minute);
         EXPECT_EQ(form.SecondHandColor, c.second);
-        EXPECT_TRUE(sv.diagnostics.empty());
         tk.clickWindowCloseButton();
+        std::vector<std::string> writes;
+        for (const fake::TraceEntry& entry : sv.trace)
+            if (entry.kind == "write-setting")
+                writes.push_back(entry.text.substr(std::string("Vantor/Hands/").size()));
+        EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(sv.settings["Vantor/Hands/Hcolor"], c.afterH);
         EXPECT_EQ(sv.settings["Vantor/Hands/Mcolor"], c.afterM);
         EXPECT_EQ(sv.settings["Vantor/Hands/Scolor"], c.afterS);
         EXPECT_EQ(form.SettingsKey, "Scolor");
+        EXPECT_EQ(form.SettingsValue, c.afterS);
     }
 }
 
@@ -70,17 +101,18 @@ TEST_F(HandColors, AnOutOfRangeIndexIsDrawnBlack) {
     EXPECT_EQ(picture().lines()[2].color, Black);
 }
 
-TEST_F(HandColors, AnUnreadableTextLoadsAsZeroAndIsReportedOnce) {
+TEST_F(HandColors, AnUnreadableTextLoadsAsZeroAndIsReportedOnceWithItsPlace) {
     stored("Hcolor") = "rosso";
     start();
     EXPECT_EQ(form->HourHandColor, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
-    EXPECT_NE(services.diagnostics[0].find("Hands/Hcolor = \"rosso\""), std::string::npos);
+    EXPECT_NE(services.diagnostics[0].find("Vantor/Hands/Hcolor is \"rosso\""), std::string::npos)
+        << services.diagnostics[0];
     toolkit.clickWindowCloseButton();
-    EXPECT_EQ(stored("Hcolor"), " 0");
+    EXPECT_EQ(stored("Hcolor"), "rosso");
 }
 
-TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
+TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsLeftAlone) {
     services.failSettingsReads = true;
     start();
     EXPECT_TRUE(toolkit.shown());
@@ -88,10 +120,14 @@ TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsReportedOnce) {
     EXPECT_EQ(form->SecondHandColor, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("cannot be read"), std::string::npos);
+    toolkit.chooseMenu("mnuExit");
+    EXPECT_TRUE(toolkit.closed());
+    EXPECT_TRUE(services.settings.empty());
+    EXPECT_EQ(toolkit.failures(), "");
 }
 
 TEST_F(HandColors, AFailedWriteIsReportedAndTheProgramStillEnds) {
-    start();
+    start(); // an empty store: the close has three keys to create
     services.failSettingsWrites = true;
     toolkit.chooseMenu("mnuExit");
     EXPECT_TRUE(toolkit.closed());

@@ -1,0 +1,15 @@
+#pragma once
+
+// Does to a window what a window manager does when the user minimises it or shows it again,
+// for the private Xvfb display, which has no window manager: it sets the window's WM_STATE
+// (ICCCM 4.1.3.1), from which the toolkit reads the window's state as it would on a desktop.
+// No Xlib in this header, so that it can sit beside Qt's.
+
+namespace nuvra::test {
+
+enum class ShownState { Iconic, Normal };
+
+// False when the display named by $DISPLAY cannot be opened.
+bool setWindowManagerState(unsigned long window, ShownState state);
+
+} // namespace nuvra::test
