@@ -1,0 +1,228 @@
+#include "win32_toolkit.h"
+
+#include "dpi_and_colors.h"
+#include "platform/platform_error.h"
+#include "win32_command_button.h"
+#include "win32_error.h"
+#include "win32_picture_box.h"
+#include "win32_text_box.h"
+#include "win32_timer.h"
+#include "win32_window.h"
+
+#include <iostream>
+
+#include <commctrl.h>
+
+namespace nuvra::win32 {
+
+Win32Toolkit::Win32Toolkit(const Clock& clock)
+    : m_dispatch(std::cerr), m_alarm(m_messages, [this] { m_pacer.alarmRang(); }),
+      m_pacer(
+          clock, [this] { return minimised(); }, m_alarm),
+      m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {
+    // The manifest asks for version 6 of the common controls, whose edit boxes and buttons
+    // follow the desktop's visual style; they are there once the library is loaded.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    if (!InitCommonControlsEx(&controls))
+        throw PlatformError("cannot load the common controls (edit boxes and buttons)");
+}
+
+Win32Toolkit::~Win32Toolkit() {
+    // The controls go before the window that holds them.
+    m_timers.clear();
+    m_buttons.clear();
+    m_textBoxes.clear();
+    m_pictures.clear();
+    m_window.reset();
+}
+
+Win32Window& Win32Toolkit::window() const {
+    if (!m_window)
+        throw PlatformError("no window was created");
+    return *m_window;
+}
+
+HWND Win32Toolkit::mainWindow() const {
+    return m_window ? m_window->handle() : nullptr;
+}
+
+HWND Win32Toolkit::controlNamed(const std::string& name) const {
+    const auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+std::function<void()> Win32Toolkit::dispatcher(Handler handler) {
+    return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
+}
+
+void Win32Toolkit::place(HWND control, const std::string& name) {
+    // Windows puts a new child under its elder siblings; here each control lies over those
+    // created before it.
+    if (!SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
+        throw lastFailure("cannot raise the control " + name);
+    m_controls[name] = control;
+}
+
+Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
+    m_load = std::move(load);
+    m_window = std::make_unique<Win32Window>(
+        design, std::move(unload), m_dispatch,
+        Win32Window::Listeners{[this] { m_pacer.windowStateChanged(); },
+                               [this] { m_pacer.runAllNow(); }, [this] { closed(); },
+                               [this] { dpiChanged(); }});
+    return *m_window;
+}
+
+PictureBox& Win32Toolkit::createPictureBox(const PictureBoxDesign& design) {
+    auto box = std::make_unique<Win32PictureBox>(design, window().handle(), window().dpi());
+    place(box->handle(), design.name);
+    m_pictures.push_back(std::move(box));
+    return *m_pictures.back();
+}
+
+TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* container) {
+    HWND parent = window().handle();
+    if (container) {
+        auto* box = dynamic_cast<Win32PictureBox*>(container);
+        if (!box)
+            throw PlatformError("the text box " + design.name +
+                                " is put in a picture box of another toolkit");
+        parent = box->handle();
+    }
+    auto textBox = std::make_unique<Win32TextBox>(design, parent, window().dpi());
+    place(textBox->handle(), design.name);
+    m_textBoxesByName[design.name] = textBox.get();
+    m_textBoxes.push_back(std::move(textBox));
+    return *m_textBoxes.back();
+}
+
+CommandButton& Win32Toolkit::createCommandButton(const CommandButtonDesign& design, Handler click) {
+    auto button = std::make_unique<Win32CommandButton>(design, window().handle(), window().dpi(),
+                                                       dispatcher(std::move(click)));
+    place(button->handle(), design.name);
+    m_buttons.push_back(std::move(button));
+    return *m_buttons.back();
+}
+
+Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
+    if (design.pace != TimerPace::Interval)
+        return createPacedTimer(design, std::move(tick));
+    m_timers.push_back(
+        std::make_unique<Win32Timer>(design, m_messages, dispatcher(std::move(tick))));
+    return *m_timers.back();
+}
+
+Timer& Win32Toolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
+    Win32TextBox* watched = nullptr;
+    if (!design.watchedTextBox.empty()) {
+        const auto it = m_textBoxesByName.find(design.watchedTextBox);
+        if (it == m_textBoxesByName.end())
+            throw PlatformError("timer " + design.name + " watches an unknown text box " +
+                                design.watchedTextBox);
+        watched = it->second;
+    }
+    std::function<std::string()> watchedText;
+    if (watched)
+        watchedText = [watched] { return watched->text(); };
+    auto timer = std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick)),
+                                              std::move(watchedText));
+    // A watcher sees a new text of the box it compares at once, typed or set by a handler.
+    if (watched)
+        watched->onChange([this, t = timer.get()] { m_pacer.runNow(*t); });
+    m_timers.push_back(std::move(timer));
+    return *m_timers.back();
+}
+
+void Win32Toolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) {
+    window().menuBar().add(menu, std::move(entries));
+    window().menusChanged();
+}
+
+void Win32Toolkit::setTabOrder(const std::vector<std::string>& names) {
+    std::vector<HWND> controls;
+    for (const std::string& name : names) {
+        const HWND control = controlNamed(name);
+        if (!control)
+            throw PlatformError("tab order names an unknown control: " + name);
+        controls.push_back(control);
+    }
+    window().setTabOrder(std::move(controls));
+}
+
+bool Win32Toolkit::minimised() const {
+    return m_window && m_window->windowState() == WindowState::Minimized;
+}
+
+void Win32Toolkit::closed() {
+    // The window took its controls along; their timers must not run on without them.
+    m_closed = true;
+    m_messages.stopAll();
+}
+
+void Win32Toolkit::dpiChanged() {
+    const UINT dpi = window().dpi();
+    for (const auto& box : m_pictures)
+        box->rescale(dpi);
+    for (const auto& textBox : m_textBoxes)
+        textBox->rescale(dpi);
+    for (const auto& button : m_buttons)
+        button->rescale(dpi);
+}
+
+bool Win32Toolkit::load() {
+    if (m_loaded)
+        return true;
+    window();
+    // Start-up that fails leaves no half-made window on the screen.
+    if (!m_dispatch.run(m_load))
+        return false;
+    m_loaded = true;
+    m_window->show();
+    return true;
+}
+
+void Win32Toolkit::handle(MSG& message) {
+    // The Tab key moves the focus along the tab order, which is not the order the controls lie
+    // in, so the dialog manager's walk through the windows would not do.
+    const HWND main = mainWindow();
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && main &&
+        (message.hwnd == main || IsChild(main, message.hwnd)) && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(main, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, FALSE);
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+bool Win32Toolkit::processPendingMessages() {
+    MSG message;
+    while (!m_closed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        handle(message);
+    }
+    return !m_closed;
+}
+
+int Win32Toolkit::run() {
+    if (!load())
+        return 1;
+    MSG message;
+    while (!m_closed) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) {
+            std::cerr << "nuvra: " << lastFailure("cannot read the window's messages").what()
+                      << std::endl;
+            return 1;
+        }
+        if (got == 0)
+            return static_cast<int>(message.wParam); // the thread was told to quit
+        handle(message);
+    }
+    return 0;
+}
+
+} // namespace nuvra::win32

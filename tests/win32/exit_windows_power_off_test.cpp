@@ -1,0 +1,108 @@
+#include "platform/win32/exit_windows_power_off.h"
+#include "platform/win32/win32_error.h"
+
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <reason.h>
+
+#include <string>
+#include <vector>
+
+// ExitWindowsEx itself ends the whole Wine session it runs in, so here it is stood in for; the
+// real call is made in a session of its own by exit_windows_session_check.sh.
+
+namespace nuvra::win32 {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class RecordingDiagnostics final : public Diagnostics {
+public:
+    void report(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+struct ExitWindowsRequest {
+    UINT flags;
+    DWORD reason;
+    bool shutdownPrivilegeOn;
+};
+
+// Whether the process token has the shutdown privilege switched on now.
+bool shutdownPrivilegeOn() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    PRIVILEGE_SET wanted{};
+    wanted.PrivilegeCount = 1;
+    wanted.Control = PRIVILEGE_SET_ALL_NECESSARY;
+    LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &wanted.Privilege[0].Luid);
+    BOOL on = FALSE;
+    PrivilegeCheck(token, &wanted, &on);
+    CloseHandle(token);
+    return on;
+}
+
+void switchShutdownPrivilegeOff() {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token));
+    TOKEN_PRIVILEGES off{};
+    off.PrivilegeCount = 1;
+    LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &off.Privileges[0].Luid);
+    EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &off, 0, nullptr, nullptr));
+    CloseHandle(token);
+}
+
+// Stands in for ExitWindowsEx, answering with `error` (0: accepted) and recording each request.
+ExitWindowsPowerOff::ExitWindowsCall standIn(std::vector<ExitWindowsRequest>& requests,
+                                             DWORD error) {
+    return [&requests, error](UINT flags, DWORD reason) {
+        requests.push_back({flags, reason, shutdownPrivilegeOn()});
+        SetLastError(error);
+        return error == ERROR_SUCCESS;
+    };
+}
+
+TEST(ExitWindowsPowerOffTest, AsksForAPlannedPowerOffWithTheShutdownPrivilegeOn) {
+    switchShutdownPrivilegeOff();
+    ASSERT_FALSE(shutdownPrivilegeOn());
+    RecordingDiagnostics diagnostics;
+    std::vector<ExitWindowsRequest> requests;
+    ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, ERROR_SUCCESS));
+
+    powerOff.requestPowerOff();
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].shutdownPrivilegeOn);
+    EXPECT_EQ(requests[0].flags & EWX_POWEROFF, static_cast<UINT>(EWX_POWEROFF));
+    // Programs are asked to close, never killed: unsaved work holds the shutdown up instead.
+    EXPECT_EQ(requests[0].flags & (EWX_FORCE | EWX_FORCEIFHUNG), 0u);
+    EXPECT_NE(requests[0].reason & SHTDN_REASON_FLAG_PLANNED, 0u);
+    EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
+}
+
+TEST(ExitWindowsPowerOffTest, ARefusalIsReportedOnceAndTheNextCallAsksAgain) {
+    for (const DWORD error :
+         {ERROR_PRIVILEGE_NOT_HELD, ERROR_SHUTDOWN_IN_PROGRESS, ERROR_NOT_READY}) {
+        SCOPED_TRACE(error);
+        RecordingDiagnostics diagnostics;
+        std::vector<ExitWindowsRequest> requests;
+        ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, error));
+
+        EXPECT_NO_THROW(powerOff.requestPowerOff());
+        EXPECT_NO_THROW(powerOff.requestPowerOff());
+
+        EXPECT_EQ(requests.size(), 2u);
+        ASSERT_EQ(diagnostics.lines.size(), 1u);
+        EXPECT_EQ(diagnostics.lines[0],
+                  "nuvra: Windows did not switch the computer off: ExitWindowsEx: error " +
+                      std::to_string(error) + " (" + systemMessage(error) + ")");
+    }
+}
+
+} // namespace
+} // namespace nuvra::win32

@@ -1,0 +1,267 @@
+#include "core/shutdown_commands.h"
+#include "platform/platform_error.h"
+#include "platform/win32/dialog_template.h"
+#include "platform/win32/send_input_key_typer.h"
+#include "private_wine_session.h"
+#include "test_windows.h"
+
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace nuvra::win32 {
+namespace {
+
+using test::RecordingWindow;
+using ::testing::HasSubstr;
+
+class RecordingDiagnostics final : public Diagnostics {
+public:
+    void report(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// The keys go into the private Wine desktop, to windows of the test's own.
+class SendInputKeyTyperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::inPrivateWineSession())
+            GTEST_SKIP() << test::NoPrivateWineSessionReason;
+    }
+    void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
+
+    RecordingDiagnostics m_diagnostics;
+    SendInputKeyTyper m_strokes{m_diagnostics};
+    // Key texts reach the typer as the window's handlers send them: read once, above it.
+    KeyTextTyper m_typer{m_strokes};
+};
+
+// A window with an edit field that has the keyboard.
+class EditWindow {
+public:
+    EditWindow() : m_window(L"Tasti") {
+        edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                               WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24,
+                               m_window.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_window.recordChild(edit);
+    }
+
+    ::testing::AssertionResult showWithFocus() {
+        if (!m_window.showActive())
+            return ::testing::AssertionFailure() << "the test window never became active";
+        SetFocus(edit);
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string text() const { return test::windowText(edit); }
+    std::vector<test::ReceivedMessage>& received() { return m_window.received; }
+
+    HWND edit = nullptr;
+
+private:
+    RecordingWindow m_window;
+};
+
+TEST_F(SendInputKeyTyperTest, TypedCharactersHaveArrivedWhenTheCallReturns) {
+    EditWindow window;
+    ASSERT_TRUE(window.showWithFocus());
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain characters", "abc 123", "abc 123"},
+        {"characters that need Shift", "A+b{%}:?Z", "AB%:?Z"},
+        // Not "{(}" and "{)}": Wine finds no key for them in the private Xvfb's keyboard map,
+        // which has a keypad parenthesis key of its own; Windows' US layout has Shift+9 and 0.
+        {"the notation's own characters", "{+}{^}{%}{~}{{}{}}", "+^%~{}"},
+        {"a letter key in braces stays unshifted", "{F}{f}", "ff"},
+        {"editing keys and repeats", "abcd{Left 2}{BS}X{End}!", "aXcd!"},
+        {"home and delete", "xyz{Home}{Del}", "yz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowTextW(window.edit, L"");
+        m_typer.typeKeys(c.keys, true);
+        EXPECT_EQ(window.text(), c.text);
+    }
+}
+
+TEST_F(SendInputKeyTyperTest, AltWithALetterReachesTheWindowAsASystemKey) {
+    EditWindow window;
+    ASSERT_TRUE(window.showWithFocus());
+    m_typer.typeKeys(MenuKeyText, true);
+    const auto& received = window.received();
+    const auto altF = std::find_if(received.begin(), received.end(), [&](const auto& m) {
+        return m.window == window.edit && m.message == WM_SYSKEYDOWN && m.wParam == 'F';
+    });
+    ASSERT_NE(altF, received.end()) << "no WM_SYSKEYDOWN for F";
+    EXPECT_NE(altF->lParam & (1 << 29), 0) << "Alt was not down with F";
+    test::pumpPending();
+    EXPECT_EQ(window.text(), "") << "Alt+F typed a character";
+}
+
+// A dialog box, so that Tab and Enter work as in the program's boxes.
+class FormDialog {
+public:
+    static constexpr WORD EditId = 10, FirstId = 11, SecondId = 12;
+
+    FormDialog() {
+        DialogTemplate form(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 200, 90,
+                            L"MS Shell Dlg", 8);
+        form.add({0x0081, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 186, 14, EditId, L""});
+        form.add({0x0080, BS_PUSHBUTTON | WS_TABSTOP, 7, 30, 60, 14, FirstId, L"Primo"});
+        form.add({0x0080, BS_PUSHBUTTON | WS_TABSTOP, 7, 50, 60, 14, SecondId, L"Secondo"});
+        box = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), form.get(), nullptr, &procedure,
+                                         reinterpret_cast<LPARAM>(this));
+    }
+    ~FormDialog() {
+        DestroyWindow(box);
+        test::pumpPending();
+    }
+
+    HWND control(int id) const { return GetDlgItem(box, id); }
+
+    HWND box = nullptr;
+    int firstClicks = 0;
+    int secondClicks = 0;
+
+private:
+    static INT_PTR CALLBACK procedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(box, DWLP_USER, lParam);
+            return TRUE;
+        }
+        auto* self = reinterpret_cast<FormDialog*>(GetWindowLongPtrW(box, DWLP_USER));
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && self) {
+            self->firstClicks += LOWORD(wParam) == FirstId;
+            self->secondClicks += LOWORD(wParam) == SecondId;
+            return TRUE;
+        }
+        return FALSE;
+    }
+};
+
+TEST_F(SendInputKeyTyperTest, TabMovesTheFocusAndEnterPressesTheFocusedButton) {
+    FormDialog dialog;
+    ASSERT_NE(dialog.box, nullptr);
+    SetForegroundWindow(dialog.box);
+    ASSERT_TRUE(test::pumpUntil([&] { return GetForegroundWindow() == dialog.box; }));
+    SetFocus(dialog.control(FormDialog::EditId));
+
+    m_typer.typeKeys("{Tab}", true);
+    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::FirstId));
+    m_typer.typeKeys("{Enter}", true);
+    EXPECT_EQ(dialog.firstClicks, 1);
+
+    m_typer.typeKeys("+{Tab}", true);
+    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::EditId));
+    m_typer.typeKeys("{Tab 2}~", true);
+    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::SecondId));
+    EXPECT_EQ(dialog.secondClicks, 1);
+    EXPECT_EQ(dialog.firstClicks, 1);
+}
+
+// The shutdown sequence quits the program through its own menu, as a user would. The menu runs
+// a modal loop of its own, so each waiting call must return while it is open.
+TEST_F(SendInputKeyTyperTest, TheShutdownKeysWalkTheMenuAndQuit) {
+    constexpr UINT_PTR OpenId = 1, ExitId = 2;
+    HMENU fileMenu = CreatePopupMenu();
+    AppendMenuW(fileMenu, MF_STRING, OpenId, L"&Apri");
+    AppendMenuW(fileMenu, MF_STRING, ExitId, L"E&xit");
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu), L"&File");
+    RecordingWindow window(L"Menu", bar);
+    std::vector<WPARAM> commands;
+    window.onCommand = [&](WPARAM command) {
+        commands.push_back(LOWORD(command));
+        if (LOWORD(command) == ExitId)
+            ShowWindow(window.handle(), SW_HIDE);
+    };
+    ASSERT_TRUE(window.showActive());
+
+    for (const char* keys : {MenuKeyText, UpKeyText, EnterKeyText, TabKeyText, EnterKeyText})
+        m_typer.typeKeys(keys, true);
+    m_typer.typeKeys(TabKeyText, false);
+    m_typer.typeKeys(EnterKeyText, false);
+
+    // The event loop opens the menu and walks it with the keys that wait in the queue.
+    EXPECT_TRUE(test::pumpUntil([&] { return !commands.empty(); })) << "no entry was chosen";
+    test::pumpPending();
+    EXPECT_EQ(commands, std::vector<WPARAM>{ExitId});
+    EXPECT_FALSE(IsWindowVisible(window.handle()));
+}
+
+TEST_F(SendInputKeyTyperTest, ACharacterNoKeyProducesIsRefusedBeforeAnyKeyGoesOut) {
+    EditWindow window;
+    ASSERT_TRUE(window.showWithFocus());
+    try {
+        m_typer.typeKeys("ab\u20ac", true);
+        FAIL() << "no error for a character the keyboard layout lacks";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot type \u20ac: no key of the current keyboard layout produces it");
+    }
+    test::pumpPending();
+    EXPECT_EQ(window.text(), "");
+}
+
+// Stands in for SendInput: takes the first `accepted` events of each call, then fails with
+// `error`; records what it was given.
+struct SendInputStandIn {
+    SendInputKeyTyper::SendInputCall call() {
+        return [this](UINT count, INPUT* inputs, int) -> UINT {
+            given.emplace_back(inputs, inputs + count);
+            const UINT taken = std::min<UINT>(count, accepted);
+            if (taken < count)
+                SetLastError(error);
+            return taken;
+        };
+    }
+    UINT accepted = 0;
+    DWORD error = ERROR_ACCESS_DENIED;
+    std::vector<std::vector<INPUT>> given;
+};
+
+// Where Windows takes no keys (a locked computer), the shutdown sequence must still reach its
+// power-off request: the typer says why and lets every call return.
+TEST(SendInputKeyTyperRefused, ARefusalIsReportedOnceAndEveryCallReturns) {
+    RecordingDiagnostics diagnostics;
+    SendInputStandIn standIn;
+    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    KeyTextTyper typer(strokes);
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_NO_THROW(typer.typeKeys(MenuKeyText, true));
+        EXPECT_NO_THROW(typer.typeKeys(TabKeyText, false));
+    }
+    EXPECT_EQ(standIn.given.size(), 6u);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0],
+                HasSubstr("nuvra: cannot type keys: Windows took none of the keys (SendInput: "
+                          "error 5 ("));
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("; the power-off is requested anyway"));
+}
+
+TEST(SendInputKeyTyperRefused, AltIsReleasedWhenOnlyPartOfTheKeysWentOut) {
+    RecordingDiagnostics diagnostics;
+    SendInputStandIn standIn;
+    standIn.accepted = 2; // Alt and F pressed, neither released
+    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    KeyTextTyper(strokes).typeKeys(MenuKeyText, false);
+
+    ASSERT_EQ(standIn.given.size(), 2u);
+    ASSERT_EQ(standIn.given[1].size(), 1u);
+    EXPECT_EQ(standIn.given[1][0].ki.wVk, VK_MENU);
+    EXPECT_NE(standIn.given[1][0].ki.dwFlags & KEYEVENTF_KEYUP, 0u);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("Windows took only 2 of 4 key events"));
+}
+
+} // namespace
+} // namespace nuvra::win32
