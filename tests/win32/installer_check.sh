@@ -2,8 +2,8 @@
 # The installer as a user meets it, in the private Wine prefix of the test session: a silent
 # install for the current user (the program under the user's own programs folder, a Start-menu
 # entry, the uninstaller registered in the user's part of the registry and nothing machine-wide),
-# the installed program answering --version through a pipe, then a silent uninstall that takes
-# all of it away again.
+# the installed program answering --version through a pipe, an uninstall refused while the clock
+# runs, then a silent uninstall that takes all of it away again.
 #
 #   installer_check.sh INSTALLER.exe WINE_RUN VERSION_TEXT
 #
@@ -75,6 +75,36 @@ if [[ -f "$install_dir/nuvra.exe" ]]; then
         fail "the installed nuvra.exe --version failed"
     [[ "$answer" == "$version_text" ]] ||
         fail "the installed nuvra.exe --version printed '$answer', not '$version_text'"
+fi
+
+# ---- uninstalling while the clock runs ----
+# Windows will not delete a running program's file: the uninstaller must stop before it takes
+# anything away, not leave a clock without its registration. Run in place (_?=), it answers with
+# its exit status instead of handing over to a copy of itself.
+if [[ -f "$install_dir/nuvra.exe" && -f "$install_dir/Uninstall.exe" ]]; then
+    "$wine_run" "$install_dir/nuvra.exe" </dev/null >/dev/null 2>&1 &
+    clock_pid=$!
+    trap 'kill "$clock_pid" 2>/dev/null || true' EXIT
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^Nuvra ' 2>/dev/null | head -n1 || true)
+        [[ -n "$window" ]] && break
+        kill -0 "$clock_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ -n "$window" ]]; then
+        status=0
+        wine "$install_dir/Uninstall.exe" /S "_?=$local_app_data\\Programs\\Nuvra" || status=$?
+        ((status != 0)) || fail "uninstalling while the clock runs reported success"
+        [[ -f "$install_dir/nuvra.exe" ]] || fail "uninstalling while the clock runs removed nuvra.exe"
+        [[ -f "$shortcut" ]] || fail "uninstalling while the clock runs removed the Start-menu entry"
+        wine reg query "$user_key" >/dev/null 2>&1 ||
+            fail "uninstalling while the clock runs removed $user_key"
+    else
+        fail "the installed nuvra.exe showed no window within 30 s"
+    fi
+    kill "$clock_pid" 2>/dev/null || true
+    wait "$clock_pid" 2>/dev/null || true
 fi
 
 # ---- uninstall ----
