@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows program's figures under Wine: the size of nuvra.exe and of its installer, the time
+# The Windows program's figures under Wine: the size of nuvra.exe (as built, and stripped as the
+# installer carries it) and of its installer, the time
 # from starting nuvra.exe to its window being mapped, and its idle CPU and wake-ups.
 #
 # Run it by hand inside the private Wine session, never on a real display:
@@ -53,7 +54,7 @@ fi
 bench=windows_figures
 # shellcheck source=bench/bench_common.sh
 source "$here/bench_common.sh"
-require_commands xdotool
+require_commands xdotool x86_64-w64-mingw32-strip
 [[ -f "$nuvra" ]] || { echo "$bench: $nuvra is missing; build first" >&2; exit 2; }
 [[ -f "$installer" ]] || {
     echo "$bench: no installer found; build it (cmake --build --preset windows --target package)" >&2
@@ -175,7 +176,9 @@ read -r b_cpu b_on b_pct b_wake _ <<<"$(figures "$b0" "$b1" "$(((t1 - t0) / 1000
 
 size() { awk -v b="$(stat -c %s "$1")" 'BEGIN {printf "%d bytes (%.2f MiB)", b, b / 1048576}'; }
 echo
-echo "nuvra.exe:  $(size "$nuvra")"
+# The installer carries the program stripped (CPACK_STRIP_FILES).
+x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$nuvra"
+echo "nuvra.exe:  $(size "$nuvra") as built; $(size "$work/stripped.exe") stripped, as installed"
 echo "installer:  $(size "$installer")  $(basename "$installer")"
 echo "start to mapped window: first start $first_ms ms; then $starts starts: median $map_median ms," \
     "max $map_max ms (each: ${times[*]})"

@@ -6,6 +6,9 @@
 install(TARGETS nuvra RUNTIME DESTINATION .)
 
 set(CPACK_GENERATOR NSIS)
+# The symbols and the debugging sections of the static runtime are half the file; they stay in
+# build-windows/app/nuvra.exe.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME Nuvra)
 set(CPACK_PACKAGE_VENDOR Nuvra)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
