@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program's figures under Wine: the size of nuvra.exe (as built, and stripped as the
-# installer carries it) and of its installer, the time
-# from starting nuvra.exe to its window being mapped, and its idle CPU and wake-ups.
+# installer carries it) and of its installer, the time from starting nuvra.exe to its window
+# being mapped, and its idle CPU and wake-ups.
 #
 # Run it by hand inside the private Wine session, never on a real display:
 #   scripts/with-test-session.sh --wine bench/windows_figures.sh [options] [NUVRA.exe]
