@@ -16,8 +16,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     # GNOME's settings tool and interface schema, which the caret settings are read with.
     packages+=(libglib2.0-bin gsettings-desktop-schemas)
     # The Windows program: the mingw-w64 cross toolchain, Wine to run it and its tests, NSIS for
-    # its installer. And every source formatted alike.
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis clang-format)
+    # its installer, xmllint to read its manifest back. And every source formatted alike.
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis libxml2-utils
+               clang-format)
     # The parsers' fuzz targets: clang with libFuzzer.
     packages+=(clang libclang-rt-14-dev)
 fi

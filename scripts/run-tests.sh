@@ -11,6 +11,7 @@ scripts/with-test-session.sh ctest --preset default "$@"
 # The Windows program, cross-built with mingw-w64; its tests run under Wine on a private display.
 cmake --preset windows -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset windows
+cmake --build --preset windows --target package
 scripts/with-test-session.sh --wine ctest --preset windows "$@"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
 cmake --preset asan -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
