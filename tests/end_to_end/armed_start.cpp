@@ -63,4 +63,14 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
         << armed.nuvra->outputs();
 }
 
+void FaultWhileArmedTest::SetUp() {
+    EndToEndTest::SetUp();
+    if (IsSkipped())
+        return;
+    if (const auto why = whyNoFakeClock())
+        GTEST_SKIP() << *why;
+    ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
+    ASSERT_TRUE(m_elsewhere.failure().empty()) << m_elsewhere.failure();
+}
+
 } // namespace nuvra::test

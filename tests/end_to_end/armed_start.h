@@ -4,6 +4,8 @@
 // libfaketime a few seconds before 22:00, armed for 22:00 as a user arms it, and what the
 // stand-in for logind was asked meanwhile.
 
+#include "end_to_end_session.h"
+#include "focus_window.h"
 #include "nuvra_process.h"
 #include "private_bus.h"
 #include "window_driver.h"
@@ -47,5 +49,15 @@ struct ArmedProgram {
 // offset file when it has one), and arms it for 22:00: the time typed into the box, which has
 // the focus at start, then a click on Attiva. Fails the test, fatally, when it cannot.
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch);
+
+// The fault cases while armed: a home of their own, and another window for the user to have gone
+// on to, where the keys typed at 22:00 land. Skipped without a faked clock.
+class FaultWhileArmedTest : public EndToEndTest {
+protected:
+    void SetUp() override;
+
+    ScratchHome m_home;
+    FocusWindow m_elsewhere;
+};
 
 } // namespace nuvra::test

@@ -72,18 +72,9 @@ const BusFault BusFaults[] = {
      "there is no connection to the system bus", 3000, Repair::StartBus},
 };
 
-class BusFaultWhileArmed : public EndToEndTest, public ::testing::WithParamInterface<BusFault> {
+class BusFaultWhileArmed : public FaultWhileArmedTest,
+                           public ::testing::WithParamInterface<BusFault> {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (const auto why = whyNoFakeClock())
-            GTEST_SKIP() << *why;
-        ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
-        ASSERT_TRUE(m_elsewhere.failure().empty()) << m_elsewhere.failure();
-    }
-
     void startLogind(const QString& mode) {
         m_logind.reset();
         m_logind.emplace(QStringList{"--login1", mode}, m_bus.address());
@@ -122,10 +113,8 @@ protected:
         return reports;
     }
 
-    ScratchHome m_home;
     BusDaemon m_bus;
     std::optional<StandIn> m_logind;
-    FocusWindow m_elsewhere;
     ArmedProgram m_armed;
 };
 

@@ -45,28 +45,16 @@ const SetTimeFault SetTimeFaults[] = {
     {"timedated never answers", "silent", false},
 };
 
-class SetTimeFaultWhileArmed : public EndToEndTest,
+class SetTimeFaultWhileArmed : public FaultWhileArmedTest,
                                public ::testing::WithParamInterface<SetTimeFault> {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (const auto why = whyNoFakeClock())
-            GTEST_SKIP() << *why;
-        ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
-        ASSERT_TRUE(m_elsewhere.failure().empty()) << m_elsewhere.failure();
-    }
-
     long setTimeCalls() const {
         const auto calls = m_services->calls();
         return std::count_if(calls.begin(), calls.end(),
                              [](const LoggedCall& call) { return call.method == SetTimeMethod; });
     }
 
-    ScratchHome m_home;
     std::optional<StandIn> m_services;
-    FocusWindow m_elsewhere;
     ArmedProgram m_armed;
 };
 
