@@ -33,6 +33,9 @@ frmVantor::frmVantor(Toolkit& toolkit, const Services& services)
                                      {"Timerchiu2_Timer", [this] { Timerchiu2_Timer(); }})) {
     createMenus();
     toolkit.setTabOrder({std::begin(design::TabOrder), std::end(design::TabOrder)});
+    // "Disattiva" on a warning is the Disattiva button: one handler, one way to disarm.
+    m_services.notices.setResponses({"Command2_Click", [this] { Command2_Click(); }},
+                                    {"Notice_Click", [this] { Notice_Click(); }});
 }
 
 void frmVantor::createMenus() {

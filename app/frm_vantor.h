@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/color_setting.h"
+#include "core/shutdown_warnings.h"
 #include "platform/key_typer.h"
 #include "platform/program_starter.h"
 #include "platform/services.h"
@@ -33,6 +34,7 @@ public:
     void Command2_Click();
     void mnuExit_Click();
     void mnuSetTime_Click();
+    void Notice_Click();
 
     // Window state.
     short HourHandColor = 0;
@@ -56,6 +58,8 @@ private:
     KeyTextTyper m_keys;
     ProgramStarter m_programs;
     bool m_settingsUnreadable = false;
+    // When the desktop warns of the armed switch-off; the notices follow the watcher's texts.
+    ShutdownWarnings m_warnings;
     // What each hand's key held at start-up, so that the close changes only what it must.
     StoredColorText m_storedHourColor;
     StoredColorText m_storedMinuteColor;
@@ -78,6 +82,7 @@ public:
 private:
     std::string CurrentTimeText() const;
     void createMenus();
+    void showWarnings(const ShutdownWarnings::Step& step);
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short index, const StoredColorText& stored);
 };

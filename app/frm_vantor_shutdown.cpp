@@ -27,6 +27,8 @@ void frmVantor::Command1_Click() {
     Me.setCaption(ArmedCaptionPrefix + Text1.text());
     Command1.setBackColor(Red);
     Command2.setVisible(true);
+    m_services.notices.armed(Text1.text());
+    showWarnings(m_warnings.arm(Text1.text(), CurrentTimeText()));
 }
 
 void frmVantor::Command2_Click() {
@@ -35,6 +37,8 @@ void frmVantor::Command2_Click() {
         Timer1.setEnabled(false);
         Timerchiu1.setEnabled(false);
         Timerchiu2.setEnabled(false);
+        m_warnings.disarm();
+        m_services.notices.disarmed();
     }
     Command2.setVisible(false);
 }
@@ -42,8 +46,25 @@ void frmVantor::Command2_Click() {
 void frmVantor::Timer1_Timer() {
     Text3.setText(CurrentTimeText());
     // Text3 keeps five characters, so the clock's HH:MM:SS reads back as HH:MM, as Text1 holds.
-    if (Text1.text() == Text3.text())
+    const std::string watched = Text1.text();
+    const std::string now = Text3.text();
+    if (watched == now)
         Timerchiu1.setEnabled(true);
+    // The warnings are decided here, at ticks the watcher makes anyway.
+    showWarnings(m_warnings.tick(watched, now));
+}
+
+void frmVantor::showWarnings(const ShutdownWarnings::Step& step) {
+    if (step.withdraw)
+        m_services.notices.withdrawWarning();
+    if (step.show)
+        m_services.notices.warn(*step.show);
+}
+
+// A click on a warning brings the window back, to see the time or to disarm there.
+void frmVantor::Notice_Click() {
+    Me.setWindowState(WindowState::Normal);
+    Me.activate();
 }
 
 void frmVantor::Timerchiu1_Timer() {

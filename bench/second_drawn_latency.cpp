@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     Services s = fakes.services();
     qt::QtToolkit toolkit(clock);
     frmVantor form(toolkit,
-                   {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs, s.diagnostics});
+                   {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs, s.diagnostics, s.notices});
     SecondPaints paints(form);
     if (!toolkit.load())
         return 1;

@@ -6,6 +6,7 @@
 #include "key_typer.h"
 #include "power_off.h"
 #include "settings_store.h"
+#include "shutdown_notices.h"
 #include "system_time.h"
 
 namespace nuvra {
@@ -21,6 +22,7 @@ struct Services {
     SettingsStore& settings;
     Dialogs& dialogs;
     Diagnostics& diagnostics;
+    ShutdownNotices& notices;
 };
 
 } // namespace nuvra

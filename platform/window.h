@@ -27,6 +27,9 @@ public:
     virtual float scaleHeight() const = 0;
     virtual WindowState windowState() const = 0;
     virtual void setWindowState(WindowState state) = 0;
+    // Raises the window and asks the desktop for the keyboard focus, as a user's answer to a
+    // notice about it wants.
+    virtual void activate() = 0;
 
     // Closes the window: the unload handler runs, then the program ends with its last window.
     virtual void unload() = 0;

@@ -43,6 +43,8 @@ public:
     float scaleHeight() const override { return m_height - FrameHeightTwips - MenuBarTwips; }
     WindowState windowState() const override { return m_state; }
     void setWindowState(WindowState state) override;
+    void activate() override { ++m_activations; }
+    int activations() const { return m_activations; }
     // Called after every change of the window state.
     void onStateChange(std::function<void()> listener) { m_stateChanged = std::move(listener); }
     void unload() override { m_unload.run(); }
@@ -54,6 +56,7 @@ private:
     std::string m_caption;
     float m_left = 1200, m_top = 900, m_width = 7000, m_height = 9000;
     WindowState m_state = WindowState::Normal;
+    int m_activations = 0;
     std::function<void()> m_stateChanged;
     WindowUnload m_unload;
 };

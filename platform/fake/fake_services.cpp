@@ -5,18 +5,58 @@
 
 namespace nuvra::fake {
 
-FakeServices::FakeServices(VirtualTime& time) : m_time(time) {
+FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
+    : m_time(time), m_dispatch(dispatch) {
     m_clock.time = &time;
     m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
-    m_settings.owner = m_dialogs.owner = m_diagnostics.owner = this;
+    m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
 }
 
 Services FakeServices::services() {
-    return {m_clock, m_keys, m_powerOff, m_systemTime, m_settings, m_dialogs, m_diagnostics};
+    return {m_clock,    m_keys,    m_powerOff,    m_systemTime,
+            m_settings, m_dialogs, m_diagnostics, m_notices};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
     trace.push_back({m_time.elapsedMs(), kind, text});
+}
+
+void FakeServices::recordNotice(const std::string& kind, const std::string& text) {
+    notices.push_back({m_time.elapsedMs(), kind, text});
+}
+
+bool FakeServices::pressDisarmOnNotice() {
+    if (!m_notices.warningShown)
+        return false;
+    m_dispatch.run(m_notices.disarm);
+    return true;
+}
+
+bool FakeServices::clickNotice() {
+    if (!m_notices.warningShown)
+        return false;
+    m_dispatch.run(m_notices.show);
+    return true;
+}
+
+void FakeServices::NoticesImpl::armed(const std::string& shutdownTime) {
+    owner->recordNotice("armed", shutdownTime);
+}
+
+void FakeServices::NoticesImpl::warn(const ShutdownWarning& warning) {
+    warningShown = true;
+    owner->recordNotice("warn",
+                        warning.title + "\n" + warning.body + (warning.urgent ? " (urgent)" : ""));
+}
+
+void FakeServices::NoticesImpl::withdrawWarning() {
+    warningShown = false;
+    owner->recordNotice("withdraw", "");
+}
+
+void FakeServices::NoticesImpl::disarmed() {
+    warningShown = false;
+    owner->recordNotice("disarmed", "");
 }
 
 void FakeServices::KeysImpl::typeStrokes(const KeySequence& keys, bool wait) {

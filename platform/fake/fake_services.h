@@ -3,6 +3,7 @@
 // Services that record what they are asked, with the virtual time of each request, instead of
 // touching the machine. The wall clock is the virtual one; setting it moves the virtual clock.
 
+#include "platform/handler_dispatch.h"
 #include "platform/services.h"
 #include "trace.h"
 #include "virtual_time.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@ namespace nuvra::fake {
 
 class FakeServices {
 public:
-    explicit FakeServices(VirtualTime& time);
+    // Answers given from a notice run through `dispatch`, as the toolkit runs its handlers;
+    // without one, through a dispatch of their own.
+    FakeServices(VirtualTime& time, HandlerDispatch& dispatch);
+    explicit FakeServices(VirtualTime& time) : FakeServices(time, m_ownDispatch) {}
 
     Services services();
 
@@ -36,6 +41,15 @@ public:
     std::optional<std::string> refuseSetTime;
     // A failure raised by the next key texts, to see how the stages carry on.
     std::optional<std::string> failKeys;
+
+    // The notices about the armed switch-off, apart from the trace of what acts on the
+    // machine: "armed", "warn" (title, a line break, the body, and " (urgent)"), "withdraw",
+    // "disarmed".
+    Trace notices;
+    // The user answers the notice shown: "Disattiva", or a click on it. False when no notice
+    // is there to answer.
+    bool pressDisarmOnNotice();
+    bool clickNotice();
 
 private:
     struct ClockImpl : Clock {
@@ -72,7 +86,23 @@ private:
         void report(const std::string& line) override { owner->diagnostics.push_back(line); }
     };
 
+    struct NoticesImpl : ShutdownNotices {
+        FakeServices* owner;
+        Handler disarm;
+        Handler show;
+        bool warningShown = false;
+        void setResponses(Handler disarmResponse, Handler showResponse) override {
+            disarm = std::move(disarmResponse);
+            show = std::move(showResponse);
+        }
+        void armed(const std::string& shutdownTime) override;
+        void warn(const ShutdownWarning& warning) override;
+        void withdrawWarning() override;
+        void disarmed() override;
+    };
+
     void record(const std::string& kind, const std::string& text);
+    void recordNotice(const std::string& kind, const std::string& text);
 
     VirtualTime& m_time;
     ClockImpl m_clock;
@@ -82,6 +112,10 @@ private:
     SettingsImpl m_settings;
     DialogsImpl m_dialogs;
     DiagnosticsImpl m_diagnostics;
+    NoticesImpl m_notices;
+    std::ostringstream m_ownErrors;
+    HandlerDispatch m_ownDispatch{m_ownErrors};
+    HandlerDispatch& m_dispatch;
 };
 
 } // namespace nuvra::fake

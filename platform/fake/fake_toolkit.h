@@ -43,6 +43,8 @@ public:
     bool closed() const;
     bool shown() const { return m_shown; }
     std::string failures() const { return m_errors.str(); }
+    // Where outside answers to the window (a notice's) run, so their failures show above.
+    HandlerDispatch& handlerDispatch() { return m_dispatch; }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
     std::vector<std::string> menuCaptions() const;
     // Called after every handler the toolkit dispatches, with the handler's name.

@@ -2,6 +2,7 @@
 // off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
+#include "desktop_notices.h"
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
@@ -20,6 +21,7 @@
 #include "xtest_key_typer.h"
 
 #include <QApplication>
+#include <QImage>
 #include <iostream>
 #include <memory>
 
@@ -65,6 +67,7 @@ public:
             m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
             m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
             m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
+            m_notices = std::make_unique<SimulatedNotices>(*m_simulationLog, m_desktopNotices);
         } else {
             m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
             auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
@@ -76,7 +79,8 @@ public:
 
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
-        return {m_clock, *m_keys, *m_powerOff, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
+        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
+                m_settings, m_dialogs, m_diagnostics, m_notices ? *m_notices : m_desktopNotices};
     }
     void finish() override {
         if (m_logind)
@@ -96,7 +100,13 @@ private:
         [this](auto settings) { m_caretBlink.apply(settings); }};
     QtSettingsStore m_settings;
     WindowDialogs m_dialogs;
+    DesktopNotices m_desktopNotices{
+        m_toolkit.dispatch(), m_diagnostics,
+        NoticeLook{QGuiApplication::desktopFileName(),
+                   QImage(QStringLiteral(":/nuvra/nuvra-256.png"))
+                       .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)}};
     std::unique_ptr<SimulationLog> m_simulationLog;
+    std::unique_ptr<ShutdownNotices> m_notices; // printing too, when simulating
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
     LogindPowerOff* m_logind = nullptr; // the real one, whose answers are awaited at the end

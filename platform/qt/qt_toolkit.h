@@ -53,6 +53,9 @@ public:
     // For tests: whether any paced timer is aimed, so the program will wake by itself.
     bool pacerIsWaiting() const { return m_pacer.waiting(); }
 
+    // Where answers to the window from outside it (a notice's) run, like its own events.
+    HandlerDispatch& dispatch() { return m_dispatch; }
+
     // For tests and the key typer: the widgets behind the controls.
     QWidget* mainWidget() const;
     QWidget* widgetNamed(const std::string& name) const;

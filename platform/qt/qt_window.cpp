@@ -127,6 +127,11 @@ void QtWindow::setWindowState(WindowState state) {
     }
 }
 
+void QtWindow::activate() {
+    m_widget->raise();
+    m_widget->activateWindow();
+}
+
 void QtWindow::unload() {
     m_widget->close();
 }

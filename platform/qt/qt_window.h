@@ -51,6 +51,7 @@ public:
     float scaleHeight() const override;
     WindowState windowState() const override;
     void setWindowState(WindowState state) override;
+    void activate() override;
     void unload() override;
 
     MainWindowWidget* widget() const { return m_widget; }

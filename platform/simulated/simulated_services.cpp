@@ -27,4 +27,14 @@ void SimulatedSystemTime::setSystemTime(const TimeOfDay& time) {
     m_log.print("impostazione dell'ora di sistema alle " + timeText(time) + " (non eseguita)");
 }
 
+void SimulatedNotices::warn(const ShutdownWarning& warning) {
+    m_log.print("avviso \"" + warning.title + "\": " + warning.body);
+    m_shown.warn(warning);
+}
+
+void SimulatedNotices::withdrawWarning() {
+    m_log.print("avviso ritirato");
+    m_shown.withdrawWarning();
+}
+
 } // namespace nuvra

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/key_typer.h"
 #include "platform/power_off.h"
+#include "platform/shutdown_notices.h"
 #include "platform/system_time.h"
 
 #include <ostream>
@@ -49,6 +50,24 @@ public:
 
 private:
     SimulationLog& m_log;
+};
+
+// The warnings are shown on the desktop as usual, and printed too, so that a simulated evening
+// shows when each came.
+class SimulatedNotices : public ShutdownNotices {
+public:
+    SimulatedNotices(SimulationLog& log, ShutdownNotices& shown) : m_log(log), m_shown(shown) {}
+    void setResponses(Handler disarm, Handler show) override {
+        m_shown.setResponses(std::move(disarm), std::move(show));
+    }
+    void armed(const std::string& shutdownTime) override { m_shown.armed(shutdownTime); }
+    void warn(const ShutdownWarning& warning) override;
+    void withdrawWarning() override;
+    void disarmed() override { m_shown.disarmed(); }
+
+private:
+    SimulationLog& m_log;
+    ShutdownNotices& m_shown;
 };
 
 } // namespace nuvra

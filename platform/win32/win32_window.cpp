@@ -139,6 +139,13 @@ void Win32Window::setWindowState(WindowState state) {
     }
 }
 
+void Win32Window::activate() {
+    // Windows lets the program that the user just answered through the notification area
+    // take the foreground.
+    if (IsWindowVisible(handle()))
+        SetForegroundWindow(handle());
+}
+
 void Win32Window::unload() {
     SendMessageW(handle(), WM_CLOSE, 0, 0);
 }

@@ -41,6 +41,7 @@ public:
     float scaleHeight() const override;
     WindowState windowState() const override;
     void setWindowState(WindowState state) override;
+    void activate() override;
     // Raises the close, as the close box does.
     void unload() override;
 

@@ -29,8 +29,15 @@ bool nameIsOwned(const QString& name) {
     return QDBusConnection::systemBus().interface()->isServiceRegistered(name).value();
 }
 
+bool sessionNameIsOwned(const QString& name) {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
+}
+
+std::string decoded(const std::string& logged) {
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(logged)).toStdString();
+}
+
 StandIn::StandIn(const QStringList& services, const QString& busAddress) {
-    m_logPath = m_dir.filePath("calls.log");
     if (busAddress.isEmpty()) {
         for (int i = 0; i + 1 < services.size(); i += 2)
             m_names << "org.freedesktop." + services[i].mid(2);
@@ -39,8 +46,27 @@ StandIn::StandIn(const QStringList& services, const QString& busAddress) {
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         m_process.setProcessEnvironment(environment);
     }
+    start(NUVRA_STAND_IN, services);
+}
+
+StandIn::StandIn(const QString& program, const QStringList& arguments, SessionBus) {
+    m_sessionNames << "org.freedesktop.Notifications";
+    start(program, arguments);
+}
+
+std::unique_ptr<StandIn> StandIn::notifications(const QStringList& options) {
+    return std::unique_ptr<StandIn>(new StandIn(NUVRA_NOTIFICATIONS_STAND_IN, options, {}));
+}
+
+void StandIn::command(const std::string& line) {
+    m_process.write(QByteArray::fromStdString(line + "\n"));
+    m_process.waitForBytesWritten(1000);
+}
+
+void StandIn::start(const QString& program, const QStringList& arguments) {
+    m_logPath = m_dir.filePath("calls.log");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(NUVRA_STAND_IN, QStringList{"--log", m_logPath} + services);
+    m_process.start(program, QStringList{"--log", m_logPath} + arguments);
     if (!m_process.waitForStarted(10000)) {
         m_failure = "the stand-in did not start: " + m_process.errorString().toStdString();
         return;
@@ -69,6 +95,10 @@ StandIn::~StandIn() {
     const QDeadlineTimer deadline(10000);
     for (const QString& name : m_names) {
         while (!deadline.hasExpired() && nameIsOwned(name))
+            QThread::msleep(10);
+    }
+    for (const QString& name : m_sessionNames) {
+        while (!deadline.hasExpired() && sessionNameIsOwned(name))
             QThread::msleep(10);
     }
 }

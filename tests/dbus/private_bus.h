@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ protected:
     }
 };
 
-// Whether a name has an owner on the system bus.
+// Whether a name has an owner on the system bus, or on the session bus.
 bool nameIsOwned(const QString& name);
+bool sessionNameIsOwned(const QString& name);
+
+// A text the notifications stand-in logged percent-encoded, as it was sent.
+std::string decoded(const std::string& logged);
 
 // One call as the stand-in logged it.
 struct LoggedCall {
@@ -49,6 +54,9 @@ public:
     // `services` as on the stand-in's command line, e.g. {"--login1", "answer"}; on the bus at
     // `busAddress`, or on the session's private system bus when it is empty.
     explicit StandIn(const QStringList& services, const QString& busAddress = {});
+    // nuvra_notifications_stand_in on the session's private session bus, with `options` as on
+    // its command line (e.g. {"--notify", "refuse:..."}).
+    static std::unique_ptr<StandIn> notifications(const QStringList& options = {});
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -58,11 +66,18 @@ public:
     std::vector<LoggedCall> calls() const;
     // The calls, once there are at least `count` of them or ten seconds have passed.
     std::vector<LoggedCall> waitForCalls(std::size_t count) const;
+    // Writes a line to the stand-in's standard input (the notifications stand-in's commands).
+    void command(const std::string& line);
 
 private:
+    struct SessionBus {};
+    StandIn(const QString& program, const QStringList& arguments, SessionBus);
+    void start(const QString& program, const QStringList& arguments);
+
     QTemporaryDir m_dir;
     QString m_logPath;
-    QStringList m_names; // on the session's bus, waited for at the end
+    QStringList m_names;        // on the session's system bus, waited for at the end
+    QStringList m_sessionNames; // the same on its session bus
     QProcess m_process;
     std::string m_failure;
 };

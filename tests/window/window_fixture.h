@@ -27,7 +27,7 @@ protected:
 
     fake::VirtualTime time;
     fake::FakeToolkit toolkit{time};
-    fake::FakeServices services{time};
+    fake::FakeServices services{time, toolkit.handlerDispatch()};
     std::unique_ptr<frmVantor> form;
 };
 

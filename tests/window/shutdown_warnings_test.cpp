@@ -1,0 +1,127 @@
+#include "core/palette.h"
+#include "window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+namespace nuvra::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The warnings as the window shows them, on the fake binding, where the watcher keeps the
+// schedule it keeps on the desktop: minimised, it wakes only as each minute begins.
+class ShutdownWarningsWindow : public WindowTest {
+protected:
+    explicit ShutdownWarningsWindow(LocalDateTime at = {2026, 12, 12, 21, 50, 20, 0})
+        : WindowTest(at), m_start(at) {}
+
+    void arm(const std::string& at) {
+        form->Text1.setText(at);
+        toolkit.click("Command1");
+    }
+
+    // Each notice change as "HH:MM:SS.mmm kind text", on the wall clock.
+    std::vector<std::string> notices() const {
+        std::vector<std::string> out;
+        for (const auto& e : services.notices) {
+            const std::int64_t ms =
+                (m_start.hour * 3600 + m_start.minute * 60 + m_start.second) * 1000 +
+                m_start.millisecond + e.ms;
+            char when[32];
+            std::snprintf(when, sizeof when, "%02d:%02d:%02d.%03d", int(ms / 3'600'000 % 24),
+                          int(ms / 60'000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+            out.push_back(std::string(when) + " " + e.kind + (e.text.empty() ? "" : " " + e.text));
+        }
+        return out;
+    }
+
+    int powerOffs() const {
+        int count = 0;
+        for (const auto& e : services.trace)
+            count += e.kind == "power-off";
+        return count;
+    }
+
+private:
+    LocalDateTime m_start;
+};
+
+TEST_F(ShutdownWarningsWindow, ArmedEveningWarnsAtTheMinuteBoundariesTheMinimisedWatcherWakesAt) {
+    start();
+    arm("22:00");
+    toolkit.advance(10 * 60 * 1000);
+    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed 22:00",
+                                       "21:55:00.000 warn Spegnimento alle 22:00\n"
+                                       "Il computer si spegnerà tra 5 minuti.",
+                                       "21:59:00.000 warn Spegnimento alle 22:00\n"
+                                       "Il computer si spegnerà tra 1 minuto. (urgent)"));
+    EXPECT_GT(powerOffs(), 0);
+}
+
+TEST_F(ShutdownWarningsWindow, DisattivaOnTheWarningIsTheDisattivaButton) {
+    start();
+    arm("22:00");
+    EXPECT_FALSE(services.pressDisarmOnNotice()) << "nothing to answer before the first warning";
+    toolkit.advance(5 * 60 * 1000); // 21:55:20: the five-minute warning is shown
+    ASSERT_TRUE(services.pressDisarmOnNotice());
+
+    EXPECT_EQ(form->Command1.backColor(), Green);
+    EXPECT_FALSE(form->Command2.visible());
+    EXPECT_FALSE(form->Timer1.enabled());
+    EXPECT_EQ(services.notices.back().kind, "disarmed");
+    // Disarming leaves the window as it was, as the button does.
+    EXPECT_EQ(form->Me.windowState(), WindowState::Minimized);
+
+    toolkit.advance(10 * 60 * 1000);
+    EXPECT_EQ(powerOffs(), 0);
+    EXPECT_EQ(notices().size(), 3u) << "no warning after the disarm";
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
+TEST_F(ShutdownWarningsWindow, DisarmingByTheButtonWithdrawsTheWarningAndRearmingStartsAfresh) {
+    start();
+    arm("22:00");
+    toolkit.advance(5 * 60 * 1000); // 21:55:20
+    toolkit.click("Command2");
+    arm("22:03"); // 21:55:20 again: the five-minute warning's minute, 21:58, is still to come
+    toolkit.advance(8 * 60 * 1000);
+    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed 22:00",
+                                       "21:55:00.000 warn Spegnimento alle 22:00\n"
+                                       "Il computer si spegnerà tra 5 minuti.",
+                                       "21:55:20.000 disarmed", "21:55:20.000 armed 22:03",
+                                       "21:58:00.000 warn Spegnimento alle 22:03\n"
+                                       "Il computer si spegnerà tra 5 minuti.",
+                                       "22:02:00.000 warn Spegnimento alle 22:03\n"
+                                       "Il computer si spegnerà tra 1 minuto. (urgent)"));
+}
+
+TEST_F(ShutdownWarningsWindow, ClickingTheWarningBringsTheWindowBack) {
+    start();
+    arm("22:00");
+    toolkit.advance(5 * 60 * 1000);
+    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    ASSERT_TRUE(services.clickNotice());
+    EXPECT_EQ(form->Me.windowState(), WindowState::Normal);
+    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->Me).activations(), 1);
+    EXPECT_EQ(form->Command1.backColor(), Red) << "still armed";
+}
+
+class LateEveningWarnings : public ShutdownWarningsWindow {
+protected:
+    LateEveningWarnings() : ShutdownWarningsWindow({2026, 12, 12, 23, 56, 30, 0}) {}
+};
+
+TEST_F(LateEveningWarnings, ArmedLessThanFiveMinutesAheadOverMidnightWarnsOnlyAMinuteAhead) {
+    start();
+    arm("00:01");
+    toolkit.advance(5 * 60 * 1000);
+    EXPECT_THAT(notices(), ElementsAre("23:56:30.000 armed 00:01",
+                                       "00:00:00.000 warn Spegnimento alle 00:01\n"
+                                       "Il computer si spegnerà tra 1 minuto. (urgent)"));
+}
+
+} // namespace
+} // namespace nuvra::test
