@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Services s = fakes.services();
     qt::QtToolkit toolkit(clock);
-    frmVantor form(toolkit,
-                   {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs, s.diagnostics, s.notices});
+    frmVantor form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
+                             s.diagnostics, s.notices});
     SecondPaints paints(form);
     if (!toolkit.load())
         return 1;

@@ -26,7 +26,7 @@ struct BenchWindow {
 
     explicit BenchWindow(Clock& clockToUse) : toolkit(clockToUse) {
         Services s = fakes.services();
-        Services withClock{clockToUse, s.keys,    s.powerOff,   s.systemTime,
+        Services withClock{clockToUse, s.keys,    s.powerOff,    s.systemTime,
                            s.settings, s.dialogs, s.diagnostics, s.notices};
         form = std::make_unique<frmVantor>(toolkit, withClock);
         toolkit.load();
