@@ -11,10 +11,9 @@ bool isDigit(char c) {
 }
 
 // The minute of the day of an HH:MM text as the clock writes it (24-hour, leading zeros), or
-// nothing for any text the watcher can never match. Only the first five characters count, so a
-// full HH:MM:SS reads as its minute.
+// nothing for any other text, which the watcher can never match.
 std::optional<int> minuteOfDay(std::string_view text) {
-    if (text.size() < 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' ||
+    if (text.size() != 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' ||
         !isDigit(text[3]) || !isDigit(text[4]))
         return std::nullopt;
     const int hour = (text[0] - '0') * 10 + (text[1] - '0');
@@ -61,7 +60,7 @@ ShutdownWarnings::Step ShutdownWarnings::watch(std::string_view watched, std::st
     m_watched = std::string(watched);
     m_shutdownMinute = minuteOfDay(watched);
     // The minute now running has begun already: only minutes still to come can warn.
-    m_lastMinute = minuteOfDay(now);
+    m_lastMinute = minuteOfDay(now.substr(0, 5));
     return step;
 }
 
@@ -70,7 +69,7 @@ ShutdownWarnings::Step ShutdownWarnings::tick(std::string_view watched, std::str
         return {};
     if (watched != m_watched)
         return watch(watched, now);
-    const std::optional<int> minute = minuteOfDay(now);
+    const std::optional<int> minute = minuteOfDay(now.substr(0, 5));
     if (!minute || minute == m_lastMinute || !m_shutdownMinute)
         return {};
     m_lastMinute = minute;
