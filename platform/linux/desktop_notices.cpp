@@ -138,7 +138,7 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     call << QStringLiteral("Nuvra") << m_shownId // the one shown is replaced, not stacked
-         << m_look.desktopEntry << QString::fromStdString(warning.title)
+         << m_look.iconName << QString::fromStdString(warning.title)
          << QString::fromStdString(warning.body)
          << QStringList{ClickAction, QStringLiteral("Mostra"), DisarmAction,
                         QStringLiteral("Disattiva")}

@@ -25,7 +25,8 @@ namespace nuvra {
 // How the notices look: the desktop entry that names the program, and its icon.
 struct NoticeLook {
     QString desktopEntry; // without ".desktop"
-    QImage icon;          // sent with each notice, so that it shows uninstalled too
+    QString iconName;     // in the icon theme, where the program is installed
+    QImage icon;          // sent with each notice too, so that it shows uninstalled
 };
 
 class DesktopNotices : public QObject, public ShutdownNotices {

@@ -102,7 +102,7 @@ private:
     WindowDialogs m_dialogs;
     DesktopNotices m_desktopNotices{
         m_toolkit.dispatch(), m_diagnostics,
-        NoticeLook{QGuiApplication::desktopFileName(),
+        NoticeLook{QGuiApplication::desktopFileName(), QStringLiteral("nuvra"),
                    QImage(QStringLiteral(":/nuvra/nuvra-256.png"))
                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)}};
     std::unique_ptr<SimulationLog> m_simulationLog;

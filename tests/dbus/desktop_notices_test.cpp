@@ -58,7 +58,9 @@ protected:
             GTEST_SKIP() << *why;
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(Qt::red);
-        notices.emplace(dispatch, diagnostics, NoticeLook{QStringLiteral("nuvra"), icon});
+        notices.emplace(
+            dispatch, diagnostics,
+            NoticeLook{QStringLiteral("org.example.Nuvra"), QStringLiteral("nuvra"), icon});
         notices->setResponses({"Command2_Click", [this] { ++disarms; }},
                               {"Notice_Click", [this] { ++shows; }});
     }
@@ -93,7 +95,8 @@ TEST_F(DesktopNoticesTest, TheOneMinuteWarningReplacesTheFiveMinuteOneAndStaysUn
     EXPECT_EQ(test::decoded(five.at("body")), "Il computer si spegnerà tra 5 minuti.");
     EXPECT_EQ(test::decoded(five.at("actions")), "default,Mostra,disarm,Disattiva");
     EXPECT_EQ(five.at("urgency"), "1");
-    EXPECT_EQ(five.at("desktop_entry"), "nuvra");
+    EXPECT_EQ(five.at("app_icon"), "nuvra");
+    EXPECT_EQ(five.at("desktop_entry"), "org.example.Nuvra");
     EXPECT_EQ(five.at("image"), "16x16");
     EXPECT_EQ(five.at("expire_timeout"), "-1");
 
