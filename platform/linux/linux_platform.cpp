@@ -5,6 +5,7 @@
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
+#include "nuvra_project.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -48,7 +49,7 @@ class QtApplication {
 public:
     QtApplication(int& argc, char** argv) : m_app(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Nuvra"));
-        QApplication::setApplicationVersion(QStringLiteral("2.1"));
+        QApplication::setApplicationVersion(QStringLiteral(NUVRA_VERSION));
         QApplication::setDesktopFileName(QStringLiteral("nuvra"));
     }
 
