@@ -50,7 +50,7 @@ public:
     QtApplication(int& argc, char** argv) : m_app(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Nuvra"));
         QApplication::setApplicationVersion(QStringLiteral(NUVRA_VERSION));
-        QApplication::setDesktopFileName(QStringLiteral("nuvra"));
+        QApplication::setDesktopFileName(QStringLiteral(NUVRA_APP_ID));
     }
 
 private:
