@@ -4,6 +4,10 @@
 # lintian's verdict, and the program run from a throwaway root.
 #
 #   tests/package/check_package.sh PACKAGE.deb VERSION APP_ID
+#
+# ctest runs it after making the package (debian_package_check); it runs the unpacked program
+# only for --version, which opens no display, yet like every test it belongs inside
+# scripts/with-test-session.sh.
 set -euo pipefail
 
 deb=$1 version=$2 app_id=$3
@@ -92,8 +96,11 @@ changelog_version=$(dpkg-parsechangelog -l "$root/changelog" -S Version) ||
 [[ "$changelog_version" == "$version" ]] ||
     fail "the changelog's newest entry is $changelog_version, not $version"
 
-# lintian: no errors; a warning only if the README explains it (listed here with it).
+# lintian: no errors; a warning only if the README explains it (listed here with it). Its own
+# failure to run is a failure too, not an empty report.
 explained_warnings=()
+lintian_report=$(lintian --fail-on none --tag-display-limit 0 "$deb" 2>&1) ||
+    fail "lintian did not run: $lintian_report"
 while read -r tag_line; do
     [[ -n "$tag_line" ]] || continue
     kind=${tag_line%%:*}
@@ -102,7 +109,7 @@ while read -r tag_line; do
     E) fail "lintian: $tag_line" ;;
     W) [[ " ${explained_warnings[*]} " == *" $tag "* ]] || fail "lintian: $tag_line" ;;
     esac
-done < <(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+done < <(grep -E '^[EW]: ' <<<"$lintian_report" || true)
 
 if ((failures > 0)); then
     echo "$failures check(s) of $deb failed" >&2
