@@ -1,5 +1,7 @@
 #include "frm_vantor_design.h"
 
+#include "nuvra_project.h"
+
 namespace nuvra::design {
 
 namespace {
@@ -13,7 +15,7 @@ FontDesign windowFont() {
 } // namespace
 
 WindowDesign frmVantor() {
-    return {"Nuvra 2.1 ", windowFont()};
+    return {"Nuvra " NUVRA_VERSION_MAJOR_MINOR " ", windowFont()};
 }
 
 PictureBoxDesign picBackGround() {

@@ -1,5 +1,7 @@
 #include "program_arguments.h"
 
+#include "nuvra_project.h"
+
 namespace nuvra {
 
 CommandLineRequest parseArguments(const std::vector<std::string>& args) {
@@ -38,7 +40,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return "Nuvra 2.1\n";
+    return "Nuvra " NUVRA_VERSION "\n";
 }
 
 } // namespace nuvra

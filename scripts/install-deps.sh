@@ -21,6 +21,9 @@ if [[ "${1:-}" == "--tests" ]]; then
                clang-format)
     # The parsers' fuzz targets: clang with libFuzzer.
     packages+=(clang libclang-rt-14-dev)
+    # The Debian package: its dependencies read from the program (dpkg-shlibdeps), and the
+    # checks of its entry, metadata, manual page and contents.
+    packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db groff-base)
 fi
 
 missing=()

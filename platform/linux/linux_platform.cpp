@@ -6,6 +6,7 @@
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
+#include "nuvra_project.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -50,8 +51,8 @@ class QtApplication {
 public:
     QtApplication(int& argc, char** argv) : m_app(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Nuvra"));
-        QApplication::setApplicationVersion(QStringLiteral("2.1"));
-        QApplication::setDesktopFileName(QStringLiteral("nuvra"));
+        QApplication::setApplicationVersion(QStringLiteral(NUVRA_VERSION));
+        QApplication::setDesktopFileName(QStringLiteral(NUVRA_APP_ID));
     }
 
 private:

@@ -26,7 +26,7 @@ TEST_F(ProgramCommandLine, AnswersOrRefusesWithAStatusAndPlainText) {
     };
     const Case cases[] = {
         {"--help", {"--help"}, {}, 0, "Uso: nuvra", ""},
-        {"--version", {"--version"}, {}, 0, "Nuvra 2.1\n", ""},
+        {"--version", {"--version"}, {}, 0, "Nuvra 2.1.0\n", ""},
         {"an unknown option", {"--spegni"}, {}, 2, "", "nuvra: opzione sconosciuta: --spegni\n"},
         {"no display at all", {}, QString(), 1, "", "nuvra: nessuno schermo grafico disponibile"},
         // No X server listens there; nothing is reached.

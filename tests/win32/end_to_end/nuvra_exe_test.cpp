@@ -132,7 +132,7 @@ TEST_F(NuvraExeTest, AnswersItsCommandLineThroughPipes) {
         std::string errorStart;
     };
     const Case cases[] = {
-        {L"--version", 0, "Nuvra 2.1\n", ""},
+        {L"--version", 0, "Nuvra 2.1.0\n", ""},
         {L"--help", 0, "Uso: nuvra", ""},
         {L"--spegni", 2, "", "nuvra: opzione sconosciuta: --spegni\n"},
     };
