@@ -25,4 +25,15 @@ std::string toUtf8(std::wstring_view wide) {
     return utf8;
 }
 
+void copyToField(wchar_t* field, std::size_t capacity, std::string_view utf8) {
+    if (capacity == 0)
+        return;
+    const std::wstring wide = toWide(utf8);
+    std::size_t length = wide.size() < capacity ? wide.size() : capacity - 1;
+    if (length < wide.size() && length > 0 && IS_HIGH_SURROGATE(wide[length - 1]))
+        --length;
+    wide.copy(field, length);
+    field[length] = L'\0';
+}
+
 } // namespace nuvra::win32

@@ -47,6 +47,8 @@ public:
     // Handles the messages that are waiting, as run() does; false once the window has closed.
     bool processPendingMessages();
 
+    // Where the handlers of the window's other ways in (the notification-area icon) run.
+    HandlerDispatch& dispatch() { return m_dispatch; }
     // The main window, for the dialogs it owns; none before it is created.
     HWND mainWindow() const;
     // For tests: the window of a control by its name; none for an unknown name.

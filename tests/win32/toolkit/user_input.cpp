@@ -43,13 +43,25 @@ void typeText(const std::wstring& text) {
     send(inputs);
 }
 
-void clickAt(POINT p) {
+namespace {
+
+void click(POINT p, DWORD downFlag, DWORD upFlag) {
     SetCursorPos(p.x, p.y);
     INPUT down{}, up{};
     down.type = up.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    down.mi.dwFlags = downFlag;
+    up.mi.dwFlags = upFlag;
     send({down, up});
+}
+
+} // namespace
+
+void clickAt(POINT p) {
+    click(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void rightClickAt(POINT p) {
+    click(p, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 POINT centreOf(HWND window) {

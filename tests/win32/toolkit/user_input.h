@@ -16,6 +16,8 @@ void pressKey(WORD key, const std::vector<WORD>& held = {});
 void typeText(const std::wstring& text);
 // A left click at a point of the screen.
 void clickAt(POINT screenPoint);
+// A right click at a point of the screen.
+void rightClickAt(POINT screenPoint);
 // The middle of a window, in screen coordinates.
 POINT centreOf(HWND window);
 
