@@ -1,6 +1,7 @@
 // The Windows platform: the Win32 window, SendInput for keys, ExitWindowsEx for switching off,
-// SetLocalTime for the clock, the registry for the settings. With --simulate the three services
-// that act on the machine are replaced by ones that print what they would do.
+// SetLocalTime for the clock, the registry for the settings, a notification-area icon for the
+// warnings before the switch-off. With --simulate the three services that act on the machine
+// are replaced by ones that print what they would do, and the warnings are printed too.
 
 #include "exit_windows_power_off.h"
 #include "local_clock.h"
@@ -10,6 +11,7 @@
 #include "platform/stderr_diagnostics.h"
 #include "registry_settings_store.h"
 #include "send_input_key_typer.h"
+#include "tray_notices.h"
 #include "win32_dialogs.h"
 #include "win32_toolkit.h"
 
@@ -29,6 +31,7 @@ public:
             m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
             m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
             m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
+            m_notices = std::make_unique<SimulatedNotices>(*m_simulationLog, m_trayNotices);
         } else {
             m_keys = std::make_unique<win32::SendInputKeyTyper>(m_diagnostics);
             m_powerOff = std::make_unique<win32::ExitWindowsPowerOff>(m_diagnostics);
@@ -38,7 +41,8 @@ public:
 
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
-        return {m_clock, *m_keys, *m_powerOff, *m_systemTime, m_settings, m_dialogs, m_diagnostics};
+        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
+                m_settings, m_dialogs, m_diagnostics, m_notices ? *m_notices : m_trayNotices};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -49,7 +53,9 @@ private:
     win32::Win32Toolkit m_toolkit;
     win32::RegistrySettingsStore m_settings;
     win32::Win32Dialogs m_dialogs;
+    win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
     std::unique_ptr<SimulationLog> m_simulationLog;
+    std::unique_ptr<ShutdownNotices> m_notices; // printing too, when simulating
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
     std::unique_ptr<SystemTimeSetter> m_systemTime;
