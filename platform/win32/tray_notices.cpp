@@ -1,5 +1,6 @@
 #include "tray_notices.h"
 
+#include "program_icon.h"
 #include "wide_text.h"
 #include "win32_error.h"
 
@@ -12,21 +13,12 @@ namespace {
 
 enum MenuItem : UINT { DisarmItem = 1, ShowItem };
 
-HICON loadIcon(int size) {
-    // The icon resource is built into the program with the picture.
-    const auto icon = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), L"NUVRA", IMAGE_ICON, size, size, LR_SHARED));
-    if (!icon)
-        throw lastFailure("cannot load the notification-area icon NUVRA");
-    return icon;
-}
-
 } // namespace
 
 TrayNotices::TrayNotices(HandlerDispatch& dispatch, Diagnostics& diagnostics)
     : m_dispatch(dispatch), m_diagnostics(diagnostics),
-      m_icon(loadIcon(GetSystemMetrics(SM_CXSMICON))),
-      m_largeIcon(loadIcon(GetSystemMetrics(SM_CXICON))),
+      m_icon(loadProgramIcon(GetSystemMetrics(SM_CXSMICON))),
+      m_largeIcon(loadProgramIcon(GetSystemMetrics(SM_CXICON))),
       // Sent to every top-level window when Explorer starts again, with an empty tray.
       m_taskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
     Creation c;

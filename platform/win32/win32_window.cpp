@@ -1,6 +1,7 @@
 #include "win32_window.h"
 
 #include "dpi_and_colors.h"
+#include "program_icon.h"
 #include "reflected_control.h"
 #include "wide_text.h"
 #include "win32_error.h"
@@ -10,26 +11,13 @@
 
 namespace nuvra::win32 {
 
-namespace {
-
-HICON loadIcon(int size) {
-    // The icon resource is built into the program with the picture.
-    const auto icon = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), L"NUVRA", IMAGE_ICON, size, size, LR_SHARED));
-    if (!icon)
-        throw lastFailure("cannot load the window icon NUVRA");
-    return icon;
-}
-
-} // namespace
-
 Win32Window::Win32Window(const WindowDesign& design, UnloadHandler unload,
                          HandlerDispatch& dispatch, Listeners listeners)
     : m_menus(dispatch), m_unload(std::move(unload), dispatch), m_listeners(std::move(listeners)) {
     Creation c;
     c.windowClass.lpszClassName = L"NuvraWindow";
-    c.windowClass.hIcon = loadIcon(GetSystemMetrics(SM_CXICON));
-    c.windowClass.hIconSm = loadIcon(GetSystemMetrics(SM_CXSMICON));
+    c.windowClass.hIcon = loadProgramIcon(GetSystemMetrics(SM_CXICON));
+    c.windowClass.hIconSm = loadProgramIcon(GetSystemMetrics(SM_CXSMICON));
     c.windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     c.windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     c.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;

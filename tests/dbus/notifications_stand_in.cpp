@@ -30,6 +30,8 @@
 // once the name is owned, then serves until killed or until its standard input closes.
 // Exit status: 2 wrong usage, 3 no private bus, 4 cannot connect, own the name or open the log.
 
+#include "call_log.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -39,8 +41,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,33 +49,14 @@
 
 namespace {
 
+using nuvra::test::CallLog;
+
 constexpr const char* Path = "/org/freedesktop/Notifications";
 constexpr const char* Interface = "org.freedesktop.Notifications";
 
 QString encoded(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, ","));
 }
-
-class CallLog {
-public:
-    bool open(const QString& path) {
-        m_fd =
-            ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        return m_fd >= 0;
-    }
-    // One write per line, to a file opened for appending: a reader never sees half a line.
-    void append(const QString& text) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-        const std::string line = std::to_string(ms) + " " + text.toStdString() + "\n";
-        if (::write(m_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            std::perror("nuvra_notifications_stand_in: writing the log");
-    }
-
-private:
-    int m_fd = -1;
-};
 
 struct NotifyMode {
     QString errorName; // refuse when set
@@ -248,7 +229,7 @@ int main(int argc, char* argv[]) {
         return 3;
     }
 
-    CallLog log;
+    CallLog log("nuvra_notifications_stand_in");
     if (!log.open(logPath))
         return fail("cannot open the log file " + logPath);
     QDBusConnection bus = QDBusConnection::connectToBus(address, "nuvra-notifications-stand-in");

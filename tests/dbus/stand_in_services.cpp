@@ -42,6 +42,8 @@
 // Exit status: 2 wrong usage, 3 no private bus to use, 4 cannot connect, own a name or open
 // the log file.
 
+#include "call_log.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -49,8 +51,6 @@
 #include <QDBusVirtualObject>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +61,8 @@
 #include <vector>
 
 namespace {
+
+using nuvra::test::CallLog;
 
 struct Mode {
     enum class Kind { Answer, Refuse, Silent, Delay } kind = Kind::Answer;
@@ -94,27 +96,6 @@ bool parseMode(const QString& text, Mode& mode) {
     mode.errorMessage = colon < 0 ? QString("refused by the stand-in") : rest.mid(colon + 1);
     return !mode.errorName.isEmpty();
 }
-
-class CallLog {
-public:
-    bool open(const QString& path) {
-        m_fd =
-            ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        return m_fd >= 0;
-    }
-    // One write per line, to a file opened for appending: a reader never sees half a line.
-    void append(const QString& text) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-        const std::string line = std::to_string(ms) + " " + text.toStdString() + "\n";
-        if (::write(m_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            std::perror("nuvra_dbus_stand_in: writing the log");
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QString boolText(const QVariant& value) {
     return value.toBool() ? "true" : "false";
@@ -256,7 +237,7 @@ int main(int argc, char* argv[]) {
         return 3;
     }
 
-    CallLog log;
+    CallLog log("nuvra_dbus_stand_in");
     if (!log.open(logPath))
         return fail("cannot open the log file " + logPath);
     QDBusConnection bus = QDBusConnection::connectToBus(address, "nuvra-stand-in");
