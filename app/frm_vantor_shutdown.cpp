@@ -27,8 +27,9 @@ void frmVantor::Command1_Click() {
     Me.setCaption(ArmedCaptionPrefix + Text1.text());
     Command1.setBackColor(Red);
     Command2.setVisible(true);
-    m_services.notices.armed(Text1.text());
-    showWarnings(m_warnings.arm(Text1.text(), CurrentTimeText()));
+    const std::string armedTime = Text1.text();
+    m_services.notices.armed(armedTime);
+    showWarnings(m_warnings.arm(armedTime, CurrentTimeText()));
 }
 
 void frmVantor::Command2_Click() {

@@ -46,19 +46,17 @@ void ShutdownWarnings::disarm() {
     m_armed = false;
     m_shown = false;
     m_watched.clear();
-    m_shutdownMinute.reset();
     m_lastMinute.reset();
 }
 
 ShutdownWarnings::Step ShutdownWarnings::watch(std::string_view watched, std::string_view now) {
     Step step;
     // Arming again for the same time keeps a warning that still holds; another time withdraws it.
-    if (watched != m_watched || !m_shutdownMinute) {
+    if (watched != m_watched) {
         step.withdraw = m_shown;
         m_shown = false;
     }
     m_watched = std::string(watched);
-    m_shutdownMinute = minuteOfDay(watched);
     // The minute now running has begun already: only minutes still to come can warn.
     m_lastMinute = minuteOfDay(now.substr(0, 5));
     return step;
@@ -70,11 +68,13 @@ ShutdownWarnings::Step ShutdownWarnings::tick(std::string_view watched, std::str
     if (watched != m_watched)
         return watch(watched, now);
     const std::optional<int> minute = minuteOfDay(now.substr(0, 5));
-    if (!minute || minute == m_lastMinute || !m_shutdownMinute)
+    if (!minute || minute == m_lastMinute)
         return {};
     m_lastMinute = minute;
-    const int ahead =
-        ((*m_shutdownMinute - *minute) % MinutesPerDay + MinutesPerDay) % MinutesPerDay;
+    const std::optional<int> shutdownMinute = minuteOfDay(m_watched);
+    if (!shutdownMinute)
+        return {};
+    const int ahead = ((*shutdownMinute - *minute) % MinutesPerDay + MinutesPerDay) % MinutesPerDay;
     if (ahead != 5 && ahead != 1)
         return {};
     m_shown = true;

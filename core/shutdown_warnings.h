@@ -47,9 +47,8 @@ private:
     Step watch(std::string_view watched, std::string_view now);
 
     bool m_armed = false;
-    std::string m_watched;               // the watched text the warnings are counted from
-    std::optional<int> m_shutdownMinute; // its minute of the day, when it can ever match
-    std::optional<int> m_lastMinute;     // the clock's minute at the last tick
+    std::string m_watched;           // the watched text the warnings are counted from
+    std::optional<int> m_lastMinute; // the clock's minute at the last tick
     bool m_shown = false;
 };
 

@@ -1,5 +1,6 @@
 #include "tray_notices.h"
 
+#include "core/shutdown_commands.h"
 #include "program_icon.h"
 #include "wide_text.h"
 #include "win32_error.h"
@@ -40,7 +41,8 @@ void TrayNotices::setResponses(Handler disarm, Handler show) {
 }
 
 void TrayNotices::armed(const std::string& shutdownTime) {
-    m_tip = "Spengo alle " + shutdownTime;
+    // The tooltip says what the minimised window's caption says.
+    m_tip = ArmedCaptionPrefix + shutdownTime;
     m_wanted = true;
     if (!m_shown) {
         addIcon();
@@ -52,7 +54,7 @@ void TrayNotices::armed(const std::string& shutdownTime) {
 
 void TrayNotices::warn(const ShutdownWarning& warning) {
     if (m_tip.empty())
-        m_tip = "Spengo alle " + warning.shutdownTime;
+        m_tip = ArmedCaptionPrefix + warning.shutdownTime;
     m_wanted = true;
     if (!m_shown && !addIcon())
         return;
