@@ -84,7 +84,7 @@ if $wine; then
     # them to close), and the prefix made before the first test, which takes seconds.
     mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wineserver -p >"$work/wineserver.log" 2>&1 </dev/null
-    /usr/lib/wine/wine64 cmd /c exit >"$work/wineboot.log" 2>&1 </dev/null ||
+    "$(dirname "${BASH_SOURCE[0]}")/wine-run.sh" cmd /c exit >"$work/wineboot.log" 2>&1 </dev/null ||
         { echo "Wine could not make its prefix:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
 fi
 

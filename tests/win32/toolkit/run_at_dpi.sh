@@ -18,6 +18,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-/usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" \
+wine_run="$(dirname "$0")/../../../scripts/wine-run.sh"
+"$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" \
     /f >"$work/reg.log" 2>&1 || { echo "cannot set the density:" >&2; cat "$work/reg.log" >&2; exit 1; }
-"$(dirname "$0")/../../../scripts/wine-run.sh" "$@"
+"$wine_run" "$@"
