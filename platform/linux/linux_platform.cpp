@@ -17,6 +17,7 @@
 #include "platform/stderr_diagnostics.h"
 #include "system_clock.h"
 #include "termination_signals.h"
+#include "time_zone_changes.h"
 #include "timedated_system_time.h"
 #include "wall_clock_changes.h"
 #include "xtest_key_typer.h"
@@ -96,6 +97,7 @@ private:
     TerminationSignals m_signals;
     qt::QtToolkit m_toolkit;
     WallClockChanges m_wallClockChanges{m_diagnostics, [this] { m_toolkit.wallClockChanged(); }};
+    TimeZoneChanges m_timeZoneChanges{m_diagnostics, [this] { m_toolkit.wallClockChanged(); }};
     qt::CaretBlinkTimeout m_caretBlink;
     GnomeCaretBlinkReader m_gnomeCaretBlink{
         [this](auto settings) { m_caretBlink.apply(settings); }};
