@@ -42,7 +42,8 @@ std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t cou
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
     armed.window.reset();
     armed.nuvra.reset();
-    const QString clockStart = QStringLiteral("2030-01-01 21:59:%1")
+    const QString clockStart = QStringLiteral("2030-01-01 %1:59:%2")
+                                   .arg(armed.startHour, 2, 10, QLatin1Char('0'))
                                    .arg(60 - armed.leadMs / 1000, 2, 10, QLatin1Char('0'));
     if (launch.clockOffsetFile.isEmpty()) {
         launch.clockStart = clockStart;

@@ -37,6 +37,9 @@ struct ArmedProgram {
     std::optional<NuvraProcess> nuvra;
     std::optional<ClockWindow> window;
     long long leadMs = LeadMs;
+    // The hour the clock shows at launch, in the zone it starts in: the one before 22:00 unless
+    // a test moves the program into another zone before the minute comes.
+    int startHour = 21;
 
     // When the program's clock reaches 22:00, on the real clock. The faked clock starts as the
     // program loads, a few milliseconds after the launch.

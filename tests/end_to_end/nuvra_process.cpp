@@ -1,5 +1,7 @@
 #include "nuvra_process.h"
 
+#include "private_etc.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,6 +68,27 @@ bool showOnClock(const QString& file, const QString& wallClock) {
     return out.commit();
 }
 
+std::string changeTimeZone(qint64 pid, const QString& zone) {
+    if (const auto why = whyEtcIsNotPrivate(std::to_string(pid)))
+        return *why;
+    QStringList arguments{QStringLiteral("--target"), QString::number(pid),
+                          QStringLiteral("--mount")};
+    if (::geteuid() != 0) // the namespace is reached through the user namespace that made it
+        arguments << QStringLiteral("--user") << QStringLiteral("--preserve-credentials");
+    arguments << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
+              << QStringLiteral("ln -s \"$1\" /etc/.#localtime-test && "
+                                "mv -T /etc/.#localtime-test /etc/localtime")
+              << QStringLiteral("sh") << QStringLiteral("/usr/share/zoneinfo/") + zone;
+    QProcess nsenter;
+    nsenter.setProcessChannelMode(QProcess::MergedChannels);
+    nsenter.start(QStringLiteral("nsenter"), arguments);
+    if (!nsenter.waitForFinished(10000) || nsenter.exitStatus() != QProcess::NormalExit ||
+        nsenter.exitCode() != 0)
+        return "nsenter could not change the zone: " + nsenter.errorString().toStdString() + " " +
+               nsenter.readAll().toStdString();
+    return {};
+}
+
 NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
     : m_outputPath(home.path() + QStringLiteral("/nuvra.stdout")),
       m_errorPath(home.path() + QStringLiteral("/nuvra.stderr")) {
@@ -114,6 +137,12 @@ NuvraProcess::NuvraProcess(const ScratchHome& home, const Launch& launch)
         arguments.prepend(program);
         arguments.prepend(QStringLiteral("--bounding-set=-dac_override,-dac_read_search"));
         program = QStringLiteral("setpriv");
+    }
+    if (!launch.privateEtcZone.isEmpty()) {
+        arguments.prepend(program);
+        arguments.prepend(launch.privateEtcZone);
+        arguments.prepend(QStringLiteral("--zone"));
+        program = QStringLiteral(NUVRA_PRIVATE_ETC_SCRIPT);
     }
     m_launchedAtMs = realtimeMs();
     m_process.start(program, arguments);

@@ -49,6 +49,10 @@ struct Launch {
     std::optional<QString> display;
     // Variables set for the program over the session's, "NAME=value".
     QStringList environment;
+    // When set, the program runs with a private /etc (tests/support/private-etc.sh) whose
+    // /etc/localtime starts as this zone of /usr/share/zoneinfo, so that changeTimeZone can
+    // change the zone under it as the desktop does.
+    QString privateEtcZone;
 };
 
 // Why the clock cannot be faked here, if it cannot.
@@ -58,6 +62,11 @@ std::optional<std::string> whyNoFakeClock();
 // "YYYY-MM-DD HH:MM:SS") now, and run on from there; the file is replaced in one step, so that
 // the program never reads half of it. False when the file cannot be written.
 bool showOnClock(const QString& file, const QString& wallClock);
+
+// Replaces /etc/localtime in the private /etc of the program `pid` started with
+// Launch::privateEtcZone by a link to `zone`, in one step as timedated does. Empty when done;
+// otherwise why not. Refuses when that /etc is not the private overlay.
+std::string changeTimeZone(qint64 pid, const QString& zone);
 
 // The program running for the lifetime of this object; killed if it still runs at the end.
 class NuvraProcess {
