@@ -220,9 +220,17 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
         return 0;
     case WM_TIMECHANGE:
+        // The clock was set, or the time zone changed. GetLocalTime already reads the new local
+        // time; what is drawn and watched catches up now rather than at the next second.
         if (m_listeners.wallClockChanged)
             m_listeners.wallClockChanged();
         return 0;
+    case WM_SETTINGCHANGE:
+        // A change of time zone may come as this instead. Any other setting costs one look at
+        // the clock, and goes on to the default handling.
+        if (m_listeners.wallClockChanged)
+            m_listeners.wallClockChanged();
+        break;
     case WM_POWERBROADCAST:
         // The clock went on while the machine slept.
         if ((wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) &&

@@ -19,7 +19,7 @@ class Win32Window : public Window, private NativeWindow {
 public:
     struct Listeners {
         std::function<void()> stateChanged;     // minimised, or shown again
-        std::function<void()> wallClockChanged; // set, or the machine woke from sleep
+        std::function<void()> wallClockChanged; // set, zone changed, or woke from sleep
         std::function<void()> closed;           // destroyed, with its controls
         std::function<void()> dpiChanged;       // moved to a screen of another density
     };

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(Win32Pacing, AClockSetOrAWakeFromSleepIsDrawnAtOnce) {
+TEST_F(Win32Pacing, AClockSetAZoneChangeOrAWakeFromSleepIsDrawnAtOnce) {
     struct Case {
         const char* what;
         UINT message;
@@ -31,6 +31,7 @@ TEST_F(Win32Pacing, AClockSetOrAWakeFromSleepIsDrawnAtOnce) {
     };
     const Case cases[] = {
         {"the clock was set", WM_TIMECHANGE, 0},
+        {"the time zone changed", WM_SETTINGCHANGE, 0},
         {"the machine woke by itself", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC},
     };
     startAndSettle();
