@@ -96,8 +96,8 @@ changelog_version=$(dpkg-parsechangelog -l "$root/changelog" -S Version) ||
 [[ "$changelog_version" == "$version" ]] ||
     fail "the changelog's newest entry is $changelog_version, not $version"
 
-# lintian: no errors; a warning only if the README explains it (listed here with it). Its own
-# failure to run is a failure too, not an empty report.
+# lintian: no errors; a warning only if docs/building-and-testing.md explains it (listed here
+# with it). Its own failure to run is a failure too, not an empty report.
 explained_warnings=()
 lintian_report=$(lintian --fail-on none --tag-display-limit 0 "$deb" 2>&1) ||
     fail "lintian did not run: $lintian_report"
