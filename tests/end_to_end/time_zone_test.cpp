@@ -5,6 +5,7 @@
 
 #include "armed_start.h"
 #include "ini_text.h"
+#include "private_etc.h"
 #include "window_manager_state.h"
 #include "xwd_image.h"
 
@@ -101,6 +102,8 @@ TEST_F(TimeZone, AZoneChangedWhileArmedIsDrawnAndTheArmedTimeComesOnTheNewWallCl
         Launch launch;
         launch.privateEtcZone = QStringLiteral("Etc/UTC");
         ASSERT_NO_FATAL_FAILURE(launchArmed(armed, m_home, launch));
+        if (const auto why = whyEtcIsNotPrivate(std::to_string(armed.nuvra->pid())))
+            GTEST_SKIP() << *why;
         const long long minute = armed.minuteStartMs();
         const unsigned long window = armed.window->id();
         std::string error;
