@@ -63,7 +63,8 @@ bool hourHandLies(unsigned long window, bool flat, std::chrono::milliseconds lim
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     if (slope)
-        error = "the box around the hour hand is " + std::to_string(*slope) + " times as tall "
+        error = "the box around the hour hand is " + std::to_string(*slope) +
+                " times as tall "
                 "as it is wide";
     return false;
 }
@@ -139,8 +140,7 @@ TEST_F(TimeZone, AZoneChangedWhileArmedIsDrawnAndTheArmedTimeComesOnTheNewWallCl
         EXPECT_EQ(armed.nuvra->exitCode(), 0) << armed.nuvra->outputs();
         const std::string warningNotShown = "nuvra: the warning before the switch-off was not "
                                             "shown: no notification service answers";
-        EXPECT_EQ(armed.nuvra->standardError().starts_with(warningNotShown),
-                  c.warnsOfTheLastMinute)
+        EXPECT_EQ(armed.nuvra->standardError().starts_with(warningNotShown), c.warnsOfTheLastMinute)
             << armed.nuvra->outputs();
         EXPECT_EQ(linesOf(armed.nuvra->standardError()).size(), c.warnsOfTheLastMinute ? 1 : 0)
             << armed.nuvra->outputs();

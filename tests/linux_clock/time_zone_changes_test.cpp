@@ -48,7 +48,7 @@ void removeThenLink(const Zone& zone) {
     fs::create_symlink(zoneData(zone), ZoneFile);
 }
 void removeThenCopy(const Zone& zone) { // a plain file, as some distributions keep it
-    fs::remove(ZoneFile); // never writes through a link into the shared zone data
+    fs::remove(ZoneFile);               // never writes through a link into the shared zone data
     fs::copy_file(zoneData(zone), ZoneFile);
 }
 
@@ -69,9 +69,9 @@ int wallMinuteIn(const Zone& zone) {
     const int apart = std::abs(read - expected);
     if (apart <= 1 || apart >= 1439)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the clock reads " << reading.hour << ":"
-                                         << reading.minute << ", the wall clock in " << zone.name
-                                         << " shows " << expected / 60 << ":" << expected % 60;
+    return ::testing::AssertionFailure()
+           << "the clock reads " << reading.hour << ":" << reading.minute << ", the wall clock in "
+           << zone.name << " shows " << expected / 60 << ":" << expected % 60;
 }
 
 class RecordingDiagnostics : public Diagnostics {
