@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds with the default preset. With --warnings-as-errors (as the tests build)
-# any compiler warning fails the build.
+# Configures and builds with the default preset, the one build folder that both the clock
+# (scripts/run-clock.sh) and the tests (scripts/run-tests.sh) use, configured alike so that
+# one after the other rebuilds nothing. Warnings fail the build (the preset sets it); with a
+# compiler newer than Debian 12's that warns of more, build by hand with
+# `cmake --preset default --compile-no-warning-as-error`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-werror=OFF
-[[ "${1:-}" == "--warnings-as-errors" ]] && werror=ON
-cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror" >/dev/null
+cmake --preset default >/dev/null
 cmake --build --preset default

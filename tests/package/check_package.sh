@@ -6,8 +6,8 @@
 #   tests/package/check_package.sh PACKAGE.deb VERSION APP_ID
 #
 # ctest runs it after making the package (debian_package_check); it runs the unpacked program
-# only for --version, which opens no display, yet like every test it belongs inside
-# scripts/with-test-session.sh.
+# only for --version, which opens no display, yet like every test that runs the program it runs
+# inside a private session of its own (scripts/with-test-session.sh).
 set -euo pipefail
 
 deb=$1 version=$2 app_id=$3
