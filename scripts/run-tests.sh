@@ -53,7 +53,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 cmake --build --preset windows --target package
 stage "Windows tests"
-scripts/with-test-session.sh --wine ctest --preset windows "$@"
+scripts/run-windows-tests.sh "$@"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
 stage "sanitizer build"
 cmake --preset asan >/dev/null
