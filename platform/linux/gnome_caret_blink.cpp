@@ -26,6 +26,16 @@ GnomeCaretBlinkReader::GnomeCaretBlinkReader(Done done, std::chrono::millisecond
     });
 }
 
+GnomeCaretBlinkReader::~GnomeCaretBlinkReader() {
+    // A program that ends while the tool is still reading (a slow or loaded machine) stops it
+    // and collects it, rather than leaving it behind and Qt's warning about that on stderr.
+    if (m_gsettings.state() == QProcess::NotRunning)
+        return;
+    QObject::disconnect(&m_gsettings, &QProcess::finished, nullptr, nullptr);
+    m_gsettings.kill();
+    m_gsettings.waitForFinished(1000);
+}
+
 void GnomeCaretBlinkReader::finished(int exitCode, QProcess::ExitStatus status) {
     // A missing schema ends the tool with status 1.
     if (status != QProcess::NormalExit || exitCode != 0)

@@ -24,6 +24,7 @@ public:
     explicit GnomeCaretBlinkReader(
         Done done, std::chrono::milliseconds delay = std::chrono::seconds(1),
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    ~GnomeCaretBlinkReader();
 
 private:
     void finished(int exitCode, QProcess::ExitStatus status);

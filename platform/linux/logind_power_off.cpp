@@ -40,10 +40,15 @@ std::string powerOffFailureReason(const std::string& errorName, const std::strin
     const std::string detail = " (" + errorName + ": " + errorMessage + ")";
     if (errorName == NoSystemBusError)
         return "there is no connection to the system bus";
+    const std::string notRunning = "systemd-logind is not running (nothing answers as "
+                                   "org.freedesktop.login1 on the system bus)";
     if (endsWithAny(errorName, {".ServiceUnknown", ".NameHasNoOwner", ".ServiceUnavailable"}) ||
         errorName.find(".Spawn.") != std::string::npos)
-        return "systemd-logind is not running (nothing answers as org.freedesktop.login1 on the "
-               "system bus)";
+        return notRunning;
+    // The bus answers a call for a service that went away before answering with NoReply too.
+    if (endsWithAny(errorName, {".NoReply"}) &&
+        errorMessage.find("disconnected") != std::string::npos)
+        return notRunning;
     if (endsWithAny(errorName, {".NoReply", ".Timeout", ".TimedOut"}))
         return "systemd-logind did not answer within " +
                std::to_string(PowerOffAnswerLimit.count()) + " s";

@@ -119,6 +119,9 @@ TEST(PowerOffFailureReason, SaysWhatToLookAt) {
         {"org.freedesktop.DBus.Error.NameHasNoOwner", "", notRunning},
         {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
          "systemd-logind did not answer within 10 s"},
+        // What the bus says for a call left unanswered by a service that went away.
+        {"org.freedesktop.DBus.Error.NoReply",
+         "Message recipient disconnected from message bus without replying", notRunning},
         {"org.freedesktop.DBus.Error.AccessDenied", "no",
          password + " (org.freedesktop.DBus.Error.AccessDenied: no)"},
         {"org.freedesktop.login1.PermissionDenied", "no",
