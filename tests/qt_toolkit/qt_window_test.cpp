@@ -7,10 +7,12 @@
 #include "qt_fixture.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyleHints>
 #include <vector>
 
 namespace nuvra::test {
@@ -132,12 +134,24 @@ namespace {
 
 TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     start();
+    // The caret blinking in the focused time box repaints it on its own time: not a tick's doing.
+    struct CaretHeldStill {
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+        ~CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
+    } caretHeldStill;
     form->tmrClock.setEnabled(false);
     form->Timer1_Timer();
-    QApplication::processEvents();
     PaintCounter counter;
     for (const char* name : {"Text3", "Text2", "Text1", "picBackGround"})
         widget(name)->installEventFilter(&counter);
+    // What the window still had to paint once shown (late, on a busy machine) is painted first.
+    ASSERT_TRUE(waitFor([&counter] {
+        const int before = counter.paints;
+        QTest::qWait(150);
+        return counter.paints == before;
+    }));
+    counter.paints = 0;
     for (int i = 0; i < 50; ++i) {
         form->Timer1_Timer();
         QApplication::processEvents();
