@@ -7,6 +7,7 @@
 #include "armed_start.h"
 #include "end_to_end_session.h"
 #include "focus_window.h"
+#include "window_driver.h"
 
 #include <QThread>
 
@@ -22,8 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* SetTimeMethod = "org.freedesktop.timedate1.SetTime";
-// Windows titled exactly "Nuvra": the input box and the message boxes.
-constexpr const char* BoxName = "^Nuvra$";
 
 struct SetTimeFault {
     const char* name;
@@ -75,7 +74,7 @@ TEST_P(SetTimeFaultWhileArmed, TheBoxTellsAndTheShutdownComesOnTime) {
     m_armed.window->chooseSetTimeByKeys();
     std::vector<unsigned long> boxes;
     for (int i = 0; i < 100 && boxes.empty(); ++i, QThread::msleep(50))
-        boxes = shownWindows(pid, BoxName);
+        boxes = shownWindows(pid, BoxTitle);
     ASSERT_EQ(boxes.size(), 1u) << "the set-time box did not open\n" << nuvra.outputs();
     const unsigned long inputBox = boxes.front();
     answerBox("12:00:00");
@@ -83,14 +82,14 @@ TEST_P(SetTimeFaultWhileArmed, TheBoxTellsAndTheShutdownComesOnTime) {
     if (c.warns) {
         unsigned long warning = 0;
         for (int i = 0; i < 100 && !warning; ++i, QThread::msleep(50))
-            for (const unsigned long box : shownWindows(pid, BoxName))
+            for (const unsigned long box : shownWindows(pid, BoxTitle))
                 if (box != inputBox)
                     warning = box;
         ASSERT_NE(warning, 0u) << "no warning box followed the answer\n" << nuvra.outputs();
     } else {
         for (int i = 0; i < 100 && setTimeCalls() == 0; ++i)
             QThread::msleep(50);
-        EXPECT_EQ(shownWindows(pid, BoxName).size(), 0u) << "a box is shown while waiting";
+        EXPECT_EQ(shownWindows(pid, BoxTitle).size(), 0u) << "a box is shown while waiting";
     }
     if (!c.timedateMode.isEmpty()) {
         EXPECT_EQ(setTimeCalls(), 1) << "the answer did not reach timedated";
@@ -108,7 +107,7 @@ TEST_P(SetTimeFaultWhileArmed, TheBoxTellsAndTheShutdownComesOnTime) {
     sleepUntil(first.front().realtimeMs + 1000);
     EXPECT_GT(m_elsewhere.count("Tab"), 0) << "no key of the sequence reached the focused window";
     // The warning is still there to be read, or the answer still awaited.
-    EXPECT_EQ(shownWindows(pid, BoxName).size(), c.warns ? 1u : 0u);
+    EXPECT_EQ(shownWindows(pid, BoxTitle).size(), c.warns ? 1u : 0u);
 
     nuvra.terminate();
     ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra did not end on SIGTERM";

@@ -25,12 +25,9 @@ using namespace std::chrono_literals;
 
 using Termination = EndToEndTest;
 
-// Windows titled exactly "Nuvra": the input box and the message boxes.
-constexpr const char* BoxName = "^Nuvra$";
-
 bool waitForBox(long long pid) {
     for (int i = 0; i < 100; ++i, QThread::msleep(50))
-        if (!shownWindows(pid, BoxName).empty())
+        if (!shownWindows(pid, BoxTitle).empty())
             return true;
     return false;
 }

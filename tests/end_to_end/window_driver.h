@@ -28,6 +28,9 @@ unsigned long focusedWindow();
 // The shown windows of process `pid` whose name matches `name`, an extended regular expression
 // as xdotool takes it.
 std::vector<unsigned long> shownWindows(long long pid, const std::string& name);
+// The name pattern of the program's windows titled exactly "Nuvra": the input box and the
+// message boxes.
+inline constexpr const char* BoxTitle = "^Nuvra$";
 
 // Types `text` over the text of the box that has the focus, then Enter.
 void answerBox(const std::string& text);
