@@ -18,3 +18,13 @@ function(nuvra_compile_test_files_together target)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
 endfunction()
+
+# LLVM's linker links the Qt programs in a quarter of GNU ld's time. Debian: lld.
+option(NUVRA_FAST_LINKER "Link with lld where the compiler can use it" ON)
+if(NUVRA_FAST_LINKER AND NOT WIN32)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=lld" NUVRA_LLD_WORKS)
+    if(NUVRA_LLD_WORKS)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev libgl-dev libxtst-dev libx11-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
