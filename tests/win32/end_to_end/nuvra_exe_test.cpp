@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -96,6 +97,17 @@ void typeKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
         inputs.push_back(input);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Asks `done` every 30 ms until it answers true or `limit` passes.
+template <typename Done> bool waitUntil(Done done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        Sleep(30);
+    }
+    return true;
 }
 
 int pixelsOfColor(const Pixels& pixels, std::uint32_t rgb) {
@@ -292,10 +304,25 @@ TEST_F(NuvraExeTest, SettingTheTimeWithoutTheRightIsRefusedInWordsWhileTheClockT
     // one the box offers, so even a system that took it would not change.
     HWND clock = start({});
     ASSERT_NE(clock, nullptr);
-    // Opzioni > Impostazione ora... from the keyboard, the keys on the private display.
-    SetForegroundWindow(clock);
-    typeKeys(
-        {{VK_MENU, false}, {'O', false}, {'O', true}, {VK_MENU, true}, {'I', false}, {'I', true}});
+    // Opzioni > Impostazione ora... from the keyboard, the keys on the private display. Keys go
+    // to the foreground window, and the item's key to the menu once it is open: each step waits
+    // for the one before, which a busy machine may be slow over.
+    ASSERT_TRUE(waitUntil(
+        [clock] {
+            SetForegroundWindow(clock);
+            return GetForegroundWindow() == clock;
+        },
+        5s))
+        << "the clock did not come to the foreground";
+    typeKeys({{VK_MENU, false}, {'O', false}, {'O', true}, {VK_MENU, true}});
+    ASSERT_TRUE(waitUntil(
+        [] {
+            const HWND menu = FindWindowW(L"#32768", nullptr); // the class of popup menus
+            return menu != nullptr && IsWindowVisible(menu);
+        },
+        5s))
+        << "the Opzioni menu did not open";
+    typeKeys({{'I', false}, {'I', true}});
 
     HWND input = waitForBox(m_nuvra->pid(), 5s);
     ASSERT_NE(input, nullptr) << "no input box";
