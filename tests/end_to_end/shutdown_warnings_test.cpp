@@ -110,15 +110,11 @@ TEST_F(ShutdownWarnings, BothComeAtTheirMinutesAndDisattivaOnTheWarningStopsTheS
         EXPECT_GE(calls[1].realtimeMs, oneMinuteBefore - 20);
         EXPECT_LE(calls[1].realtimeMs, oneMinuteBefore + WarningSlackMs);
 
-        // "Disattiva" on it disarms, and 22:00 passes without a switch-off. The warning goes: the
-        // desktop closes a warning whose action was chosen, and the program withdraws it as well
-        // when its disarming comes before the desktop's word that the warning is closed.
+        // "Disattiva" on it disarms: the warning goes, and 22:00 passes without a switch-off.
         notifications->command("invoke " + calls[1].args.at("id") + " disarm");
-        QThread::msleep(1000);
-        const auto closes = callsTo(notifications->calls(), CloseMethod);
-        ASSERT_LE(closes.size(), 1u) << nuvra.outputs();
-        for (const LoggedCall& close : closes)
-            EXPECT_EQ(close.args.at("id"), calls[1].args.at("id")) << "another warning was closed";
+        ASSERT_EQ(callsTo(notifications->waitForCalls(3), CloseMethod).size(), 1u)
+            << "disarming did not withdraw the warning\n"
+            << nuvra.outputs();
         const long long ten = stepClock(clockFile, "21:59:59", 1000);
         sleepUntil(ten + 3000);
         EXPECT_TRUE(powerOffs(logind).empty());
