@@ -28,11 +28,7 @@ trap end_sessions EXIT INT TERM
 for ((id = 0; id < count; id++)); do
     mkfifo "$NUVRA_WINE_SESSIONS/$id.stop"
     NUVRA_SESSION_ID=$id "$root/scripts/with-test-session.sh" --wine bash -c '
-        for name in DISPLAY DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME \
-                    XDG_RUNTIME_DIR HOME_FOR_TESTS WINEPREFIX WINEARCH WINEDEBUG \
-                    WINEDLLOVERRIDES NUVRA_WINE_SESSION QT_QPA_PLATFORM LC_ALL LANG; do
-            printf "export %s=%q\n" "$name" "${!name}"
-        done >"$NUVRA_WINE_SESSIONS/$NUVRA_SESSION_ID.env.part"
+        cp "$NUVRA_SESSION_ENV" "$NUVRA_WINE_SESSIONS/$NUVRA_SESSION_ID.env.part"
         mv "$NUVRA_WINE_SESSIONS/$NUVRA_SESSION_ID.env.part" "$NUVRA_WINE_SESSIONS/$NUVRA_SESSION_ID.env"
         read -r _ <"$NUVRA_WINE_SESSIONS/$NUVRA_SESSION_ID.stop"' </dev/null &
     session_pids+=($!)

@@ -88,4 +88,13 @@ if $wine; then
         { echo "Wine could not make its prefix:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
 fi
 
+# What the session set, for a command that hands the session on to others
+# (scripts/run-windows-tests.sh).
+export NUVRA_SESSION_ENV="$work/session.env"
+for name in DISPLAY DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME \
+            XDG_RUNTIME_DIR HOME_FOR_TESTS QT_QPA_PLATFORM LC_ALL LANG WINEPREFIX WINEARCH \
+            WINEDEBUG WINEDLLOVERRIDES NUVRA_WINE_SESSION; do
+    if [[ -v $name ]]; then printf 'export %s=%q\n' "$name" "${!name}"; fi
+done >"$NUVRA_SESSION_ENV"
+
 "$@"
