@@ -1,4 +1,4 @@
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "app/program_arguments.h"
 #include "platform/platform_factory.h"
 
@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
 
     try {
         const std::unique_ptr<Platform> platform = createPlatform({request.simulate}, argc, argv);
-        frmVantor form(platform->toolkit(), platform->services());
-        const int status = form.run();
+        ClockWindow clock(platform->toolkit(), platform->services());
+        const int status = clock.run();
         platform->finish();
         return status;
     } catch (const std::exception& e) {
-        std::cerr << "nuvra: impossibile avviare l'orologio: " << e.what() << std::endl;
+        std::cerr << "nuvra: cannot start the clock: " << e.what() << std::endl;
         return 1;
     }
 }

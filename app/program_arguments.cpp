@@ -1,5 +1,6 @@
 #include "program_arguments.h"
 
+#include "core/italian_texts.h"
 #include "nuvra_project.h"
 
 namespace nuvra {
@@ -20,23 +21,14 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             continue;
         }
         request.action = CommandLineRequest::Action::Error;
-        request.error = "opzione sconosciuta: " + arg;
+        request.error = text::unknownOption(arg);
         return request;
     }
     return request;
 }
 
 std::string usageText() {
-    return "Uso: nuvra [--simulate]\n"
-           "\n"
-           "Orologio da parete che spegne il computer all'ora indicata.\n"
-           "Scrivi l'ora (HH:MM) nella casella e premi \"Attiva\"; \"Disattiva\" annulla.\n"
-           "\n"
-           "Opzioni:\n"
-           "  --simulate   prova senza rischi: i tasti, le richieste di spegnimento e i\n"
-           "               cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
-           "  --help       mostra questo aiuto ed esce\n"
-           "  --version    mostra la versione ed esce\n";
+    return text::usage();
 }
 
 std::string versionText() {

@@ -4,7 +4,7 @@
 // and worst offset over the run. Run inside scripts/with-test-session.sh:
 //   build/bench/second_drawn_latency [seconds, default 30]
 
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform_factory.h"
@@ -35,23 +35,24 @@ double msIntoTheSecond() {
 // Times the first paint of the dial after the clock handler took a new second.
 class SecondPaints : public QObject {
 public:
-    explicit SecondPaints(const frmVantor& form) : m_form(form) {}
+    explicit SecondPaints(const ClockWindow& form) : m_form(form) {}
     std::vector<double> offsets;
 
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && m_form.LastSecond && m_form.LastSecond != m_timed) {
+        const auto& drawn = m_form.drawnTime();
+        if (e->type() == QEvent::Paint && drawn && drawn->second != m_timed) {
             const double ms = msIntoTheSecond();
             // The first paint is the window appearing, whenever in the second that was.
             if (m_timed)
                 offsets.push_back(ms);
-            m_timed = m_form.LastSecond;
+            m_timed = drawn->second;
         }
         return false;
     }
 
 private:
-    const frmVantor& m_form;
-    std::optional<short> m_timed;
+    const ClockWindow& m_form;
+    std::optional<int> m_timed;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -73,12 +74,12 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Services s = fakes.services();
     qt::QtToolkit toolkit(clock);
-    frmVantor form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
-                             s.diagnostics, s.notices});
+    ClockWindow form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
+                               s.diagnostics, s.notices});
     SecondPaints paints(form);
     if (!toolkit.load())
         return 1;
-    toolkit.widgetNamed("picBackGround")->installEventFilter(&paints);
+    toolkit.widgetNamed("dial")->installEventFilter(&paints);
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     QApplication::exec();
 

@@ -1,7 +1,7 @@
 // The clock and watcher ticks on the real widgets. The clock ticks ten times a second and the
 // watcher fifty times while armed, so both must cost next to nothing when nothing changes.
 
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform_factory.h"
@@ -22,16 +22,16 @@ struct BenchWindow {
     fake::FakeServices fakes{time};
     SystemClock clock;
     qt::QtToolkit toolkit;
-    std::unique_ptr<frmVantor> form;
+    std::unique_ptr<ClockWindow> form;
 
     explicit BenchWindow(Clock& clockToUse) : toolkit(clockToUse) {
         Services s = fakes.services();
         Services withClock{clockToUse, s.keys,    s.powerOff,    s.systemTime,
                            s.settings, s.dialogs, s.diagnostics, s.notices};
-        form = std::make_unique<frmVantor>(toolkit, withClock);
+        form = std::make_unique<ClockWindow>(toolkit, withClock);
         toolkit.load();
         // Stop the window's own timers: the benchmark calls the handlers itself.
-        form->tmrClock.setEnabled(false);
+        form->clockTimer.setEnabled(false);
         QApplication::processEvents();
     }
 };
@@ -39,10 +39,10 @@ struct BenchWindow {
 void BM_ClockTickSecondUnchanged(benchmark::State& state) {
     SystemClock clock;
     BenchWindow w(clock);
-    w.form->tmrClock_Timer();
+    w.form->onClockTick();
     QApplication::processEvents();
     for (auto _ : state)
-        w.form->tmrClock_Timer(); // about once in a million calls the second really changes
+        w.form->onClockTick(); // about once in a million calls the second really changes
 }
 BENCHMARK(BM_ClockTickSecondUnchanged);
 
@@ -62,7 +62,7 @@ void BM_ClockTickRedrawWithRepaint(benchmark::State& state) {
     SteppingClock clock;
     BenchWindow w(clock);
     for (auto _ : state) {
-        w.form->tmrClock_Timer();
+        w.form->onClockTick();
         // The repaint of the area the old and new hands cover happens here.
         QApplication::processEvents();
     }
@@ -72,11 +72,11 @@ BENCHMARK(BM_ClockTickRedrawWithRepaint)->Unit(benchmark::kMicrosecond);
 void BM_WatcherTick(benchmark::State& state) {
     SystemClock clock;
     BenchWindow w(clock);
-    w.form->Text1.setText("23:59");
-    w.form->Timer1_Timer();
+    w.form->shutdownTimeBox.setText("23:59");
+    w.form->onWatcherTick();
     QApplication::processEvents();
     for (auto _ : state)
-        w.form->Timer1_Timer();
+        w.form->onWatcherTick();
     QApplication::processEvents();
 }
 BENCHMARK(BM_WatcherTick);

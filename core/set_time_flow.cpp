@@ -1,5 +1,7 @@
 #include "set_time_flow.h"
 
+#include "italian_texts.h"
+
 namespace nuvra {
 
 SetTimeStep setTimeStep(const std::string& offered, const std::string& answer) {
@@ -7,15 +9,7 @@ SetTimeStep setTimeStep(const std::string& offered, const std::string& answer) {
         return {};
     if (const auto time = parseTimeOfDay(answer))
         return {SetTimeStep::Action::Set, *time, {}};
-    return {SetTimeStep::Action::Warn, {}, invalidTimeWarning(answer)};
-}
-
-std::string invalidTimeWarning(const std::string& answer) {
-    return InvalidTimeWarning + answer;
-}
-
-std::string refusedTimeWarning(const std::string& reason) {
-    return RefusedTimeWarning + reason;
+    return {SetTimeStep::Action::Warn, {}, text::invalidTime(answer)};
 }
 
 } // namespace nuvra

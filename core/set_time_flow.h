@@ -6,11 +6,6 @@
 
 namespace nuvra {
 
-inline constexpr const char* SetTimePrompt = "Inserisci l'ora nel formato 00:00:00";
-inline constexpr const char* BoxTitle = "Nuvra";
-inline constexpr const char* InvalidTimeWarning = "Orario inserito non valido... ";
-inline constexpr const char* RefusedTimeWarning = "Impossibile impostare l'ora: ";
-
 // What the set-time command does with the input box's answer.
 struct SetTimeStep {
     enum class Action {
@@ -27,11 +22,5 @@ struct SetTimeStep {
 // without editing); texts are compared as they stand, so "9:05:00" where "09:05:00" was offered
 // is a change. What goes is read as a time of day (see parseTimeOfDay), once, here.
 SetTimeStep setTimeStep(const std::string& offered, const std::string& answer);
-
-// The warning for a valid time that the system refused, naming the reason.
-std::string refusedTimeWarning(const std::string& reason);
-
-// The warning for a text that is not a time, naming it as typed.
-std::string invalidTimeWarning(const std::string& answer);
 
 } // namespace nuvra

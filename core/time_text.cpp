@@ -50,7 +50,7 @@ std::optional<int> takeField(std::string_view& s, bool twoDigits, std::string_vi
 
 } // namespace
 
-std::optional<std::string> normalisedShutdownTime(std::string_view typed) {
+std::optional<int> typedShutdownMinute(std::string_view typed) {
     std::string_view s = trimBlanks(typed);
     const auto hour = takeField(s, false, ":.", false);
     if (!hour)
@@ -58,9 +58,25 @@ std::optional<std::string> normalisedShutdownTime(std::string_view typed) {
     const auto minute = takeField(s, true, "", true);
     if (!minute || *hour > 23 || *minute > 59)
         return std::nullopt;
-    const std::string twoDigits = "0123456789";
-    return std::string{twoDigits[*hour / 10], twoDigits[*hour % 10], ':', twoDigits[*minute / 10],
-                       twoDigits[*minute % 10]};
+    return *hour * 60 + *minute;
+}
+
+std::optional<int> clockShutdownMinute(std::string_view text) {
+    const auto minute = typedShutdownMinute(text);
+    if (!minute || shutdownTimeText(*minute) != text)
+        return std::nullopt;
+    return minute;
+}
+
+std::string shutdownTimeText(int minuteOfDay) {
+    return timeText(TimeOfDay{minuteOfDay / 60, minuteOfDay % 60, 0}).substr(0, 5);
+}
+
+std::optional<std::string> normalisedShutdownTime(std::string_view typed) {
+    const auto minute = typedShutdownMinute(typed);
+    if (!minute)
+        return std::nullopt;
+    return shutdownTimeText(*minute);
 }
 
 std::optional<TimeOfDay> parseTimeOfDay(std::string_view typed) {

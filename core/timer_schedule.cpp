@@ -14,10 +14,6 @@ std::int64_t msToNextMinute(const LocalDateTime& t) {
     return (59 - t.second) * 1000LL + msToNextSecond(t);
 }
 
-bool inMatchingMinute(const PaceInputs& inputs) {
-    return timeText(inputs.now).substr(0, 5) == inputs.watched;
-}
-
 } // namespace
 
 std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
@@ -30,7 +26,7 @@ std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
             return std::nullopt;
         return msToNextSecond(inputs.now);
     case TimerPace::ShutdownWatch:
-        if (inMatchingMinute(inputs))
+        if (armedMinuteHasCome(inputs.now, inputs.watchedMinute))
             return intervalMs;
         return inputs.minimised ? msToNextMinute(inputs.now) : msToNextSecond(inputs.now);
     }

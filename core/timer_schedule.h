@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace nuvra {
 
@@ -14,17 +13,17 @@ namespace nuvra {
 enum class TimerPace {
     Interval,    // every interval while enabled, phase kept from when it was enabled
     ClockSecond, // once per second of the clock, as the second begins; never while minimised
-    // The shutdown watcher: every interval while the watched text is the clock's HH:MM (the
-    // matching minute); otherwise at each second boundary while the window shows, and only at
-    // each minute boundary while it is minimised.
+    // The shutdown watcher: every interval while the clock is in the watched minute; otherwise at
+    // each second boundary while the window shows, and only at each minute boundary while it is
+    // minimised.
     ShutdownWatch,
 };
 
 // What the schedule of a paced timer depends on.
 struct PaceInputs {
-    LocalDateTime now;        // a reading of the wall clock
-    bool minimised = false;   // nothing on the window can be seen
-    std::string_view watched; // ShutdownWatch: the text compared with the clock's HH:MM
+    LocalDateTime now;                // a reading of the wall clock
+    bool minimised = false;           // nothing on the window can be seen
+    std::optional<int> watchedMinute; // ShutdownWatch: the minute of the day it waits for
 };
 
 // Milliseconds from the reading until the timer should run next, or nothing when only an

@@ -3,6 +3,8 @@
 #include "core/palette.h"
 #include "core/timer_schedule.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,8 @@ struct TimerDesign {
     int intervalMs = 0;
     bool enabled = false;
     TimerPace pace = TimerPace::Interval;
-    std::string watchedTextBox; // TimerPace::ShutdownWatch: the text box it compares
+    // TimerPace::ShutdownWatch: the minute of the day the watcher waits for, if any.
+    std::function<std::optional<int>()> watchedMinute;
 };
 
 struct MenuDesign {

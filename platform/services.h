@@ -11,9 +11,8 @@
 
 namespace nuvra {
 
-// The operating-system services a platform binds, in typed form: the texts the window's
-// handlers pass are read above them, once (key texts in KeyTextTyper, the exit-Windows command
-// line in ProgramStarter, typed times in core/set_time_flow.h).
+// The operating-system services a platform binds, in typed form: every text is read in core/,
+// once (the shutdown keys in core/shutdown_keys.h, typed times in core/time_text.h).
 struct Services {
     Clock& clock;
     KeyStrokeTyper& keys;

@@ -4,10 +4,8 @@
 
 namespace nuvra {
 
-PacedTimer::PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick,
-                       std::function<std::string()> watchedText)
-    : m_design(design), m_pacer(pacer), m_onTick(std::move(onTick)),
-      m_watchedText(std::move(watchedText)) {
+PacedTimer::PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick)
+    : m_design(design), m_pacer(pacer), m_onTick(std::move(onTick)) {
     m_pacer.add(*this);
     // Enabled from the start: it runs as soon as the event loop does, after the window is up.
     if (design.enabled) {
@@ -79,9 +77,9 @@ void TimerPacer::reaimAll() {
 }
 
 void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
-    const std::string watched = timer.m_watchedText ? timer.m_watchedText() : std::string();
+    const auto& watched = timer.m_design.watchedMinute;
     const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
-                                   {reading, m_minimised(), watched});
+                                   {reading, m_minimised(), watched ? watched() : std::nullopt});
     if (ms)
         timer.m_due = readAt + std::chrono::milliseconds(*ms);
     else

@@ -33,9 +33,7 @@ public:
 
 class PacedTimer : public Timer {
 public:
-    // `watchedText` reads the text a ShutdownWatch timer compares; empty for the others.
-    PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick,
-               std::function<std::string()> watchedText);
+    PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick);
     ~PacedTimer() override;
 
     bool enabled() const override { return m_enabled; }
@@ -51,7 +49,6 @@ private:
     TimerDesign m_design;
     TimerPacer& m_pacer;
     std::function<void()> m_onTick;
-    std::function<std::string()> m_watchedText;
     bool m_enabled = false;
     std::optional<Moment> m_due; // none: waits for an outside change
 };

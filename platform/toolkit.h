@@ -31,8 +31,11 @@ public:
     virtual Window& createWindow(const WindowDesign& design, Handler load,
                                  UnloadHandler unload) = 0;
     virtual PictureBox& createPictureBox(const PictureBoxDesign& design) = 0;
-    // With a container, the position is relative to the container's inner area.
-    virtual TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) = 0;
+    // With a container, the position is relative to the container's inner area. `changed`, if
+    // any, runs after each change of the text, typed or set; the paced timers then look at
+    // their schedules again at once, since what they wait for may have changed with it.
+    virtual TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
+                                   Handler changed) = 0;
     virtual CommandButton& createCommandButton(const CommandButtonDesign& design,
                                                Handler click) = 0;
     virtual Timer& createTimer(const TimerDesign& design, Handler tick) = 0;

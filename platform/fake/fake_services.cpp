@@ -108,12 +108,8 @@ std::string FakeServices::DialogsImpl::askText(const std::string& prompt, const 
     return answer;
 }
 
-int FakeServices::DialogsImpl::showMessage(const std::string& text, int style,
-                                           const std::string& title) {
-    if (style != MessageStyleWarningOk)
-        throw PlatformError("cannot show a message box of style " + std::to_string(style));
-    owner->record("message", title + " (" + std::to_string(style) + "): " + text);
-    return MessageAnswerOk;
+void FakeServices::DialogsImpl::showWarning(const std::string& text, const std::string& title) {
+    owner->record("message", title + ": " + text);
 }
 
 } // namespace nuvra::fake

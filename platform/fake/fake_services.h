@@ -79,7 +79,7 @@ private:
         FakeServices* owner;
         std::string askText(const std::string& prompt, const std::string& title,
                             const std::string& defaultText) override;
-        int showMessage(const std::string& text, int style, const std::string& title) override;
+        void showWarning(const std::string& text, const std::string& title) override;
     };
     struct DiagnosticsImpl : Diagnostics {
         FakeServices* owner;

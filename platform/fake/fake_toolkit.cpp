@@ -29,15 +29,14 @@ PictureBox& FakeToolkit::createPictureBox(const PictureBoxDesign& design) {
     return *m_pictures.back();
 }
 
-TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*) {
+TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*, Handler changed) {
     m_textBoxes.push_back(std::make_unique<FakeTextBox>(design));
     FakeTextBox* box = m_textBoxes.back().get();
-    // A watcher sees a new text of the box it compares at once.
-    box->onChange([this, name = design.name] {
-        for (auto& timer : m_timers)
-            if (timer->design().watchedTextBox == name)
-                timer->runNow();
-    });
+    if (changed.run)
+        box->onChange([this, changed = std::move(changed)] {
+            m_dispatch.run(changed);
+            runPacedTimersNow();
+        });
     return *box;
 }
 
@@ -48,17 +47,11 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
 }
 
 Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    const FakeTextBox* watched = nullptr;
-    if (!design.watchedTextBox.empty()) {
-        watched = textBoxNamed(design.watchedTextBox);
-        if (!watched)
-            throw PlatformError("timer " + design.name + " watches an unknown text box " +
-                                design.watchedTextBox);
-    }
-    auto aim = [this, watched](const FakeTimer& timer) -> std::optional<std::int64_t> {
-        const std::string watchedText = watched ? watched->text() : std::string();
-        const auto ms = msUntilNextRun(timer.design().pace, timer.interval(),
-                                       {m_time.wallClock(), minimised(), watchedText});
+    auto aim = [this](const FakeTimer& timer) -> std::optional<std::int64_t> {
+        const auto& watched = timer.design().watchedMinute;
+        const auto ms =
+            msUntilNextRun(timer.design().pace, timer.interval(),
+                           {m_time.wallClock(), minimised(), watched ? watched() : std::nullopt});
         if (!ms)
             return std::nullopt;
         return m_time.elapsedMs() + *ms;
@@ -114,11 +107,11 @@ void FakeToolkit::advance(std::int64_t ms) {
             break;
         m_time.setElapsedMs(*next->nextDueMs());
         if (next->paced()) {
-            dispatch(next->handler());
+            dispatch(next->handler(), next->design().name);
             next->fired();
         } else {
             next->fired();
-            dispatch(next->handler());
+            dispatch(next->handler(), next->design().name);
         }
     }
     m_time.setElapsedMs(until);
@@ -131,24 +124,17 @@ void FakeToolkit::click(const std::string& buttonName) {
     // A hidden button can be neither seen nor clicked.
     if (closed() || (it->second.button && !it->second.button->visible()))
         return;
-    dispatch(it->second.handler);
+    dispatch(it->second.handler, buttonName);
 }
 
-void FakeToolkit::dispatch(const Handler& handler) {
+void FakeToolkit::dispatch(const Handler& handler, const std::string& controlName) {
     m_dispatch.run(handler);
     if (m_observer)
-        m_observer(handler.name);
+        m_observer(controlName);
 }
 
 bool FakeToolkit::minimised() const {
     return m_window && m_window->windowState() == WindowState::Minimized;
-}
-
-const FakeTextBox* FakeToolkit::textBoxNamed(const std::string& name) const {
-    for (const auto& box : m_textBoxes)
-        if (box->design().name == name)
-            return box.get();
-    return nullptr;
 }
 
 void FakeToolkit::runPacedTimersNow() {

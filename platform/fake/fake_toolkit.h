@@ -25,7 +25,8 @@ public:
 
     Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
-    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) override;
+    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
+                           Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
     void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
@@ -47,7 +48,8 @@ public:
     HandlerDispatch& handlerDispatch() { return m_dispatch; }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
     std::vector<std::string> menuCaptions() const;
-    // Called after every handler the toolkit dispatches, with the handler's name.
+    // Called after every handler the toolkit dispatches, with the name of its timer, button or
+    // menu item.
     void setObserver(std::function<void(const std::string&)> observer) {
         m_observer = std::move(observer);
     }
@@ -74,9 +76,8 @@ private:
     bool m_shown = false;
     std::function<void(const std::string&)> m_observer;
 
-    void dispatch(const Handler& handler);
+    void dispatch(const Handler& handler, const std::string& controlName);
     bool minimised() const;
-    const FakeTextBox* textBoxNamed(const std::string& name) const;
     void runPacedTimersNow();
     void reaimPacedTimers();
 };

@@ -1,4 +1,5 @@
 #include "desktop_notices.h"
+#include "core/italian_texts.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -140,8 +141,8 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
     call << QStringLiteral("Nuvra") << m_shownId // the one shown is replaced, not stacked
          << m_look.iconName << QString::fromStdString(warning.title)
          << QString::fromStdString(warning.body)
-         << QStringList{ClickAction, QStringLiteral("Mostra"), DisarmAction,
-                        QStringLiteral("Disattiva")}
+         << QStringList{ClickAction, QString::fromUtf8(text::Show), DisarmAction,
+                        QString::fromUtf8(text::Disarm)}
          << hints << (warning.urgent ? 0 : -1); // 0: never expires; -1: the desktop's choice
     m_awaiting = true;
     m_withdrawOnAnswer = false;

@@ -1,3 +1,4 @@
+#include "core/italian_texts.h"
 #include "platform/platform_factory.h"
 
 #include <QByteArray>
@@ -21,18 +22,12 @@ std::optional<std::string> displayProblem() {
     if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY"))
         return std::nullopt;
     if (!isSet("DISPLAY"))
-        return std::string(
-            "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY "
-            "non sono impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo "
-            "schermo, per esempio: DISPLAY=:0 nuvra");
+        return std::string(text::NoDisplay);
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     if (error)
-        return "impossibile collegarsi allo schermo grafico " +
-               std::string(std::getenv("DISPLAY")) +
-               " (il server X non risponde o non concede l'accesso).\nAvvia Nuvra dalla "
-               "sessione del desktop.";
+        return text::displayUnreachable(std::getenv("DISPLAY"));
     return std::nullopt;
 }
 

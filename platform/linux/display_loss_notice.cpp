@@ -1,4 +1,5 @@
 #include "display_loss_notice.h"
+#include "core/italian_texts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,7 @@ char g_display[256] = "";
 void onExit() {
     if (!g_armed)
         return;
-    std::fprintf(stderr,
-                 "nuvra: il collegamento allo schermo grafico %s si è interrotto (il server "
-                 "grafico è terminato?); l'orologio si chiude\n",
-                 g_display);
+    std::fprintf(stderr, text::DisplayLostFormat, g_display);
     std::fflush(stderr);
 }
 

@@ -39,8 +39,8 @@ public:
                         const std::string& defaultText) override {
         return QtDialogs(m_toolkit.mainWidget()).askText(prompt, title, defaultText);
     }
-    int showMessage(const std::string& text, int style, const std::string& title) override {
-        return QtDialogs(m_toolkit.mainWidget()).showMessage(text, style, title);
+    void showWarning(const std::string& text, const std::string& title) override {
+        QtDialogs(m_toolkit.mainWidget()).showWarning(text, title);
     }
 
 private:

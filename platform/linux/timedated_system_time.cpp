@@ -1,4 +1,5 @@
 #include "timedated_system_time.h"
+#include "core/italian_texts.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -25,20 +26,20 @@ struct Refusal {
     const char* reason;
 };
 constexpr Refusal Refusals[] = {
-    {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", AutomaticSyncReason},
-    {"org.freedesktop.DBus.Error.AccessDenied", PermissionDeniedReason},
-    {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", PermissionDeniedReason},
-    {"org.freedesktop.DBus.Error.AuthFailed", PermissionDeniedReason},
-    {"org.freedesktop.PolicyKit1.Error.", PermissionDeniedReason},
-    {"org.freedesktop.DBus.Error.ServiceUnknown", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.NameHasNoOwner", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.NoReply", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.Timeout", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.TimedOut", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.Disconnected", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.NoServer", ServiceUnavailableReason},
-    {"org.freedesktop.DBus.Error.Spawn.", ServiceUnavailableReason},
-    {"org.freedesktop.systemd1.", ServiceUnavailableReason},
+    {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", text::AutomaticSyncReason},
+    {"org.freedesktop.DBus.Error.AccessDenied", text::PermissionDeniedReason},
+    {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", text::PermissionDeniedReason},
+    {"org.freedesktop.DBus.Error.AuthFailed", text::PermissionDeniedReason},
+    {"org.freedesktop.PolicyKit1.Error.", text::PermissionDeniedReason},
+    {"org.freedesktop.DBus.Error.ServiceUnknown", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.NameHasNoOwner", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.NoReply", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.Timeout", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.TimedOut", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.Disconnected", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.NoServer", text::ServiceUnavailableReason},
+    {"org.freedesktop.DBus.Error.Spawn.", text::ServiceUnavailableReason},
+    {"org.freedesktop.systemd1.", text::ServiceUnavailableReason},
 };
 
 bool matches(std::string_view pattern, std::string_view name) {
@@ -57,7 +58,7 @@ std::string setTimeRefusalReason(const std::string& errorName, const std::string
         if (matches(refusal.errorName, errorName))
             return refusal.reason;
     }
-    return OtherRefusalReason + (errorMessage.empty() ? errorName : errorMessage);
+    return text::OtherRefusalReason + (errorMessage.empty() ? errorName : errorMessage);
 }
 
 CivilDate localToday() {
@@ -89,7 +90,7 @@ TimedatedSystemTime::TimedatedSystemTime(std::chrono::milliseconds answerLimit,
 
 void TimedatedSystemTime::setSystemTime(const TimeOfDay& time) {
     if (m_waiting)
-        throw SetTimeRefused("una richiesta precedente di impostare l'ora attende ancora risposta");
+        throw SetTimeRefused(text::RequestStillPendingReason);
     if (!m_bus.isConnected())
         throw SetTimeRefused(
             setTimeRefusalReason(DisconnectedError, m_bus.lastError().message().toStdString()));

@@ -53,13 +53,4 @@ std::int64_t localTimeUsec(const CivilDate& date, const TimeOfDay& time);
 // it); an unknown error gives a general sentence followed by its message.
 std::string setTimeRefusalReason(const std::string& errorName, const std::string& errorMessage);
 
-inline constexpr const char* AutomaticSyncReason =
-    "la sincronizzazione automatica dell'ora è attiva: disattivala prima di impostare l'ora a "
-    "mano";
-inline constexpr const char* PermissionDeniedReason =
-    "permesso negato dall'amministratore di sistema";
-inline constexpr const char* ServiceUnavailableReason =
-    "il servizio dell'ora di sistema (systemd-timedated) non è disponibile";
-inline constexpr const char* OtherRefusalReason = "il sistema ha rifiutato la richiesta: ";
-
 } // namespace nuvra

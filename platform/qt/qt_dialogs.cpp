@@ -1,4 +1,5 @@
 #include "qt_dialogs.h"
+#include "core/italian_texts.h"
 
 #include "platform/platform_error.h"
 
@@ -24,17 +25,13 @@ std::string QtDialogs::askText(const std::string& prompt, const std::string& tit
         label->setTextFormat(Qt::PlainText);
     box->setTextValue(QString::fromStdString(defaultText));
     box->setOkButtonText(QStringLiteral("OK"));
-    box->setCancelButtonText(QStringLiteral("Annulla"));
+    box->setCancelButtonText(QString::fromUtf8(text::Cancel));
     if (box->exec() != QDialog::Accepted || !box)
         return {};
     return box->textValue().toStdString();
 }
 
-int QtDialogs::showMessage(const std::string& text, int style, const std::string& title) {
-    if (style != MessageStyleWarningOk)
-        throw PlatformError("cannot show the message box: style " + std::to_string(style) +
-                            " is not one this program uses (only " +
-                            std::to_string(MessageStyleWarningOk) + ", a warning with OK)");
+void QtDialogs::showWarning(const std::string& text, const std::string& title) {
     QPointer<QMessageBox> box = new QMessageBox(m_parent);
     const auto deleteBox = qScopeGuard([&box] { delete box.data(); });
     box->setWindowTitle(QString::fromStdString(title));
@@ -43,9 +40,7 @@ int QtDialogs::showMessage(const std::string& text, int style, const std::string
     box->setIcon(QMessageBox::Warning);
     box->addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box->setDefaultButton(QMessageBox::Ok);
-    // However the box closes (OK, Esc, the program quitting), its one button is the answer.
     box->exec();
-    return MessageAnswerOk;
 }
 
 } // namespace nuvra

@@ -18,8 +18,7 @@ public:
 
     std::string askText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
-    // Throws PlatformError, showing nothing, for any style but MessageStyleWarningOk.
-    int showMessage(const std::string& text, int style, const std::string& title) override;
+    void showWarning(const std::string& text, const std::string& title) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -44,7 +44,7 @@ std::function<void()> QtToolkit::dispatcher(Handler handler) {
 Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
     m_load = std::move(load);
     m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
-    m_widgets["frmVantor"] = m_window->widget();
+    m_widgets["window"] = m_window->widget();
     m_window->widget()->onWindowStateChange([this] { m_pacer.windowStateChanged(); });
     return *m_window;
 }
@@ -57,7 +57,8 @@ PictureBox& QtToolkit::createPictureBox(const PictureBoxDesign& design) {
     return *box;
 }
 
-TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* container) {
+TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* container,
+                                  Handler changed) {
     QWidget* parent = m_window->widget()->clientArea();
     QPoint offset;
     if (auto* box = dynamic_cast<QtPictureBox*>(container)) {
@@ -65,6 +66,12 @@ TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* conta
         offset = box->innerRect().topLeft();
     }
     auto textBox = std::make_unique<QtTextBox>(design, parent, offset);
+    if (changed.run)
+        QObject::connect(textBox->widget(), &QLineEdit::textChanged, textBox->widget(),
+                         [this, onChange = dispatcher(std::move(changed))] {
+                             onChange();
+                             m_pacer.runAllNow();
+                         });
     m_widgets[design.name] = textBox->widget();
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();
@@ -87,23 +94,7 @@ Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
 }
 
 Timer& QtToolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
-    QLineEdit* watched = nullptr;
-    if (!design.watchedTextBox.empty()) {
-        watched = qobject_cast<QLineEdit*>(widgetNamed(design.watchedTextBox));
-        if (!watched)
-            throw PlatformError("timer " + design.name + " watches an unknown text box " +
-                                design.watchedTextBox);
-    }
-    std::function<std::string()> watchedText;
-    if (watched)
-        watchedText = [watched] { return watched->text().toStdString(); };
-    auto timer = std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick)),
-                                              std::move(watchedText));
-    // A watcher sees a new text of the box it compares at once, typed or set by a handler.
-    if (watched)
-        QObject::connect(watched, &QLineEdit::textChanged, watched,
-                         [this, t = timer.get()] { m_pacer.runNow(*t); });
-    m_timers.push_back(std::move(timer));
+    m_timers.push_back(std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick))));
     return *m_timers.back();
 }
 

@@ -35,7 +35,8 @@ public:
 
     Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
-    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) override;
+    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
+                           Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
     void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;

@@ -31,7 +31,7 @@ void MainWindowWidget::changeEvent(QEvent* event) {
 QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
     : m_widget(new MainWindowWidget([this] { m_unload.run(); })),
       m_unload(std::move(unload), dispatch) {
-    m_widget->setObjectName(QStringLiteral("frmVantor"));
+    m_widget->setObjectName(QStringLiteral("window"));
     m_widget->setFont(toQFont(design.font));
     m_widget->setWindowTitle(QString::fromStdString(design.caption));
     QIcon icon;

@@ -1,5 +1,7 @@
 #include "simulated_services.h"
 
+#include "core/italian_texts.h"
+
 #include "core/time_text.h"
 
 #include <cstdio>
@@ -16,15 +18,15 @@ void SimulationLog::print(const std::string& what) {
 }
 
 void SimulatedKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
-    m_log.print("tasti \"" + keys.text + "\"" + (wait ? " (attendendo che siano elaborati)" : ""));
+    m_log.print(text::simulatedKeys(keys.text, wait));
 }
 
 void SimulatedPowerOff::requestPowerOff() {
-    m_log.print("richiesta di spegnimento del computer (non inviata)");
+    m_log.print(text::SimulatedPowerOff);
 }
 
 void SimulatedSystemTime::setSystemTime(const TimeOfDay& time) {
-    m_log.print("impostazione dell'ora di sistema alle " + timeText(time) + " (non eseguita)");
+    m_log.print(text::simulatedSetTime(timeText(time)));
 }
 
 void SimulatedNotices::warn(const ShutdownWarning& warning) {

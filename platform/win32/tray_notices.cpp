@@ -1,6 +1,6 @@
 #include "tray_notices.h"
+#include "core/italian_texts.h"
 
-#include "core/shutdown_commands.h"
 #include "program_icon.h"
 #include "wide_text.h"
 #include "win32_error.h"
@@ -42,7 +42,7 @@ void TrayNotices::setResponses(Handler disarm, Handler show) {
 
 void TrayNotices::armed(const std::string& shutdownTime) {
     // The tooltip says what the minimised window's caption says.
-    m_tip = ArmedCaptionPrefix + shutdownTime;
+    m_tip = text::armedCaption(shutdownTime);
     m_wanted = true;
     if (!m_shown) {
         addIcon();
@@ -54,7 +54,7 @@ void TrayNotices::armed(const std::string& shutdownTime) {
 
 void TrayNotices::warn(const ShutdownWarning& warning) {
     if (m_tip.empty())
-        m_tip = ArmedCaptionPrefix + warning.shutdownTime;
+        m_tip = text::armedCaption(warning.shutdownTime);
     m_wanted = true;
     if (!m_shown && !addIcon())
         return;
@@ -185,8 +185,8 @@ void TrayNotices::showMenu(POINT anchor) {
     const HMENU menu = CreatePopupMenu();
     if (!menu)
         throw lastFailure("cannot create the notification-area icon's menu");
-    AppendMenuW(menu, MF_STRING, DisarmItem, L"&Disattiva");
-    AppendMenuW(menu, MF_STRING, ShowItem, L"&Mostra");
+    AppendMenuW(menu, MF_STRING, DisarmItem, toWide(text::DisarmItem).c_str());
+    AppendMenuW(menu, MF_STRING, ShowItem, toWide(text::ShowItem).c_str());
     SetMenuDefaultItem(menu, ShowItem, FALSE);
     // The menu closes when the user clicks elsewhere only if its window is in the foreground,
     // and it opens properly the next time only after a message has followed it.

@@ -1,4 +1,5 @@
 #include "win32_dialogs.h"
+#include "core/italian_texts.h"
 
 #include "dialog_template.h"
 #include "platform/platform_error.h"
@@ -22,7 +23,8 @@ DialogTemplate inputBoxTemplate() {
     box.add({EditClass, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 59, 236, 14,
              InputBoxFieldId, L""});
     box.add({ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 7, 50, 14, IDOK, L"OK"});
-    box.add({ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 193, 25, 50, 14, IDCANCEL, L"Annulla"});
+    box.add(
+        {ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 193, 25, 50, 14, IDCANCEL, toWide(text::Cancel)});
     return box;
 }
 
@@ -99,18 +101,10 @@ std::string Win32Dialogs::askText(const std::string& prompt, const std::string& 
     return toUtf8(state.answer);
 }
 
-int Win32Dialogs::showMessage(const std::string& text, int style, const std::string& title) {
-    if (style != MessageStyleWarningOk)
-        throw PlatformError("cannot show the message box: style " + std::to_string(style) +
-                            " is not one this program uses (only " +
-                            std::to_string(MessageStyleWarningOk) + ", a warning with OK)");
-    // 48 is Windows' own MB_ICONWARNING with MB_OK: the style goes through as it is.
-    if (!MessageBoxW(owner(), toWide(text).c_str(), toWide(title).c_str(),
-                     static_cast<UINT>(style)))
+void Win32Dialogs::showWarning(const std::string& text, const std::string& title) {
+    // However the box closes (OK, Enter, Esc, the close box) is the same to the program.
+    if (!MessageBoxW(owner(), toWide(text).c_str(), toWide(title).c_str(), MB_ICONWARNING | MB_OK))
         throw lastFailure("cannot show the message box");
-    // However the box closes (OK, Enter, Esc, the close box), its one button is the answer;
-    // Windows says IDOK for Esc too, Wine IDCANCEL.
-    return MessageAnswerOk;
 }
 
 } // namespace nuvra::win32

@@ -22,8 +22,7 @@ public:
     // and "Annulla". Throws PlatformError when the box cannot be shown.
     std::string askText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
-    // Throws PlatformError, showing nothing, for any style but MessageStyleWarningOk.
-    int showMessage(const std::string& text, int style, const std::string& title) override;
+    void showWarning(const std::string& text, const std::string& title) override;
 
 private:
     HWND owner() const;

@@ -36,7 +36,7 @@ void Win32TextBox::rescale(UINT dpi) {
     SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);
     m_font = std::move(font);
     // The boxes are laid out tight around their texts: the margins a large font would bring
-    // along would scroll the first digit of "09:15" out of Text1.
+    // along would scroll the first digit of "09:15" out of shutdownTimeBox.
     const int margin = scaledPixels(1, dpi);
     SendMessageW(m_edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     if (!SetWindowPos(m_edit, nullptr, twipsToPixels(m_rect.left, dpi),

@@ -80,7 +80,8 @@ PictureBox& Win32Toolkit::createPictureBox(const PictureBoxDesign& design) {
     return *m_pictures.back();
 }
 
-TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* container) {
+TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* container,
+                                     Handler changed) {
     HWND parent = window().handle();
     if (container) {
         auto* box = dynamic_cast<Win32PictureBox*>(container);
@@ -91,7 +92,11 @@ TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* co
     }
     auto textBox = std::make_unique<Win32TextBox>(design, parent, window().dpi());
     place(textBox->handle(), design.name);
-    m_textBoxesByName[design.name] = textBox.get();
+    if (changed.run)
+        textBox->onChange([this, onChange = dispatcher(std::move(changed))] {
+            onChange();
+            m_pacer.runAllNow();
+        });
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();
 }
@@ -113,23 +118,7 @@ Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
 }
 
 Timer& Win32Toolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
-    Win32TextBox* watched = nullptr;
-    if (!design.watchedTextBox.empty()) {
-        const auto it = m_textBoxesByName.find(design.watchedTextBox);
-        if (it == m_textBoxesByName.end())
-            throw PlatformError("timer " + design.name + " watches an unknown text box " +
-                                design.watchedTextBox);
-        watched = it->second;
-    }
-    std::function<std::string()> watchedText;
-    if (watched)
-        watchedText = [watched] { return watched->text(); };
-    auto timer = std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick)),
-                                              std::move(watchedText));
-    // A watcher sees a new text of the box it compares at once, typed or set by a handler.
-    if (watched)
-        watched->onChange([this, t = timer.get()] { m_pacer.runNow(*t); });
-    m_timers.push_back(std::move(timer));
+    m_timers.push_back(std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick))));
     return *m_timers.back();
 }
 

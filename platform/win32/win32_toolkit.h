@@ -32,7 +32,8 @@ public:
 
     Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
-    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container) override;
+    TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
+                           Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
     void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
@@ -80,7 +81,6 @@ private:
     std::vector<std::unique_ptr<Win32CommandButton>> m_buttons;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::map<std::string, HWND> m_controls;
-    std::map<std::string, Win32TextBox*> m_textBoxesByName;
 };
 
 } // namespace nuvra::win32

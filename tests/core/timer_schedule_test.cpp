@@ -1,3 +1,4 @@
+#include "core/time_text.h"
 #include "core/timer_schedule.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomething
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int interval = c.pace == TimerPace::ClockSecond ? 100 : 20;
-        EXPECT_EQ(msUntilNextRun(c.pace, interval, {c.now, c.minimised, c.watched}), c.expected);
+        EXPECT_EQ(
+            msUntilNextRun(c.pace, interval, {c.now, c.minimised, clockShutdownMinute(c.watched)}),
+            c.expected);
     }
 }
 

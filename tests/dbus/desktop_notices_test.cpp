@@ -61,8 +61,8 @@ protected:
         notices.emplace(
             dispatch, diagnostics,
             NoticeLook{QStringLiteral("org.example.Nuvra"), QStringLiteral("nuvra"), icon});
-        notices->setResponses({"Command2_Click", [this] { ++disarms; }},
-                              {"Notice_Click", [this] { ++shows; }});
+        notices->setResponses({"onDisarmClicked", [this] { ++disarms; }},
+                              {"onNoticeClicked", [this] { ++shows; }});
     }
 
     // Shows `warning` and waits for the service's answer.

@@ -1,3 +1,4 @@
+#include "core/italian_texts.h"
 #include "platform/linux/timedated_system_time.h"
 
 #include "core/utc_conversion.h"
@@ -69,22 +70,23 @@ TEST(SetTimeRefusalReason, TellsTheUserWhyInItalian) {
         std::string reason;
     };
     const Case cases[] = {
-        {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", "", AutomaticSyncReason},
-        {"org.freedesktop.DBus.Error.AccessDenied", "", PermissionDeniedReason},
-        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", "", PermissionDeniedReason},
-        {"org.freedesktop.PolicyKit1.Error.NotAuthorized", "", PermissionDeniedReason},
-        {"org.freedesktop.DBus.Error.ServiceUnknown", "", ServiceUnavailableReason},
-        {"org.freedesktop.DBus.Error.NoReply", "", ServiceUnavailableReason},
-        {"org.freedesktop.DBus.Error.Timeout", "", ServiceUnavailableReason},
-        {"org.freedesktop.DBus.Error.Disconnected", "", ServiceUnavailableReason},
-        {"org.freedesktop.DBus.Error.Spawn.ChildExited", "", ServiceUnavailableReason},
-        {"org.freedesktop.systemd1.UnitMasked", "", ServiceUnavailableReason},
+        {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", "", text::AutomaticSyncReason},
+        {"org.freedesktop.DBus.Error.AccessDenied", "", text::PermissionDeniedReason},
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", "",
+         text::PermissionDeniedReason},
+        {"org.freedesktop.PolicyKit1.Error.NotAuthorized", "", text::PermissionDeniedReason},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "", text::ServiceUnavailableReason},
+        {"org.freedesktop.DBus.Error.NoReply", "", text::ServiceUnavailableReason},
+        {"org.freedesktop.DBus.Error.Timeout", "", text::ServiceUnavailableReason},
+        {"org.freedesktop.DBus.Error.Disconnected", "", text::ServiceUnavailableReason},
+        {"org.freedesktop.DBus.Error.Spawn.ChildExited", "", text::ServiceUnavailableReason},
+        {"org.freedesktop.systemd1.UnitMasked", "", text::ServiceUnavailableReason},
         {"org.freedesktop.DBus.Error.AccessDeniedSomehow", "odd",
-         std::string(OtherRefusalReason) + "odd"},
+         std::string(text::OtherRefusalReason) + "odd"},
         {"org.example.Error.Strange", "disco pieno",
-         std::string(OtherRefusalReason) + "disco pieno"},
+         std::string(text::OtherRefusalReason) + "disco pieno"},
         {"org.example.Error.Strange", "",
-         std::string(OtherRefusalReason) + "org.example.Error.Strange"},
+         std::string(text::OtherRefusalReason) + "org.example.Error.Strange"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errorName);
@@ -99,7 +101,7 @@ TEST(TimedatedSystemTime, NoSystemBusMeansNoService) {
         QDBusConnection::connectToBus("unix:path=/nonexistent/nuvra-bus", "nuvra-nowhere"));
     const auto error = setTimeError(setter, {12, 0, 0});
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->what(), ServiceUnavailableReason);
+    EXPECT_STREQ(error->what(), text::ServiceUnavailableReason);
 }
 
 class TimedatedSystemTimeTest : public test::PrivateSystemBusTest {};
@@ -144,13 +146,14 @@ TEST_F(TimedatedSystemTimeTest, RefusalsAreExplainedInItalian) {
     const Case cases[] = {
         {"refuse:org.freedesktop.timedate1.AutomaticTimeSyncEnabled:Automatic time "
          "synchronization is enabled",
-         AutomaticSyncReason},
-        {"refuse:org.freedesktop.DBus.Error.AccessDenied:Access denied", PermissionDeniedReason},
+         text::AutomaticSyncReason},
+        {"refuse:org.freedesktop.DBus.Error.AccessDenied:Access denied",
+         text::PermissionDeniedReason},
         {"refuse:org.freedesktop.DBus.Error.InteractiveAuthorizationRequired:Interactive "
          "authentication required.",
-         PermissionDeniedReason},
+         text::PermissionDeniedReason},
         {"refuse:org.freedesktop.DBus.Error.InvalidArgs:Invalid time",
-         std::string(OtherRefusalReason) + "Invalid time"},
+         std::string(text::OtherRefusalReason) + "Invalid time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -169,7 +172,7 @@ TEST_F(TimedatedSystemTimeTest, AbsentServiceIsUnavailable) {
     TimedatedSystemTime setter(AnswerLimit);
     const auto error = setTimeError(setter, {12, 0, 0});
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->what(), ServiceUnavailableReason);
+    EXPECT_STREQ(error->what(), text::ServiceUnavailableReason);
 }
 
 // While the answer is awaited (the user typing a password), the clock's timers keep firing;
@@ -186,7 +189,7 @@ TEST_F(TimedatedSystemTimeTest, WaitKeepsTimersRunningAndGivesUp) {
     const auto error = setTimeError(setter, {12, 0, 0});
 
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->what(), ServiceUnavailableReason);
+    EXPECT_STREQ(error->what(), text::ServiceUnavailableReason);
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(standIn.calls().size(), 1u);
 }

@@ -1,6 +1,6 @@
 #include "platform/linux/xtest_key_typer.h"
 
-#include "core/shutdown_commands.h"
+#include "core/shutdown_keys.h"
 #include "platform/platform_error.h"
 #include "platform/qt/x11_settle.h"
 #include "private_session.h"

@@ -205,7 +205,7 @@ TEST_F(QtDialogsTest, ShowMessageShowsAWarningWithOneOkButton) {
             c.close(*box);
         });
 
-        EXPECT_EQ(dialogs.showMessage(text, MessageStyleWarningOk, "Vantor"), MessageAnswerOk);
+        dialogs.showWarning(text, "Vantor");
         EXPECT_GE(driver.ticksWhileOpen(), 2) << "the clock stopped while the box was open";
     }
 }
@@ -216,24 +216,7 @@ TEST_F(QtDialogsTest, BoxesStandAloneWithoutAParent) {
         EXPECT_EQ(box.parentWidget(), nullptr);
         QTest::keyClick(&box, Qt::Key_Return);
     });
-    EXPECT_EQ(dialogs.showMessage("Nessuna finestra", MessageStyleWarningOk, "Vantor"),
-              MessageAnswerOk);
-}
-
-TEST_F(QtDialogsTest, RefusesAnyOtherStyleLoudlyWithoutShowingABox) {
-    QtDialogs dialogs(&window());
-    for (const int style : {0, 16, 48 + 1, 64, -1}) {
-        SCOPED_TRACE(style);
-        try {
-            dialogs.showMessage("x", style, "Vantor");
-            ADD_FAILURE() << "no exception";
-        } catch (const PlatformError& e) {
-            EXPECT_NE(std::string(e.what()).find("style " + std::to_string(style)),
-                      std::string::npos)
-                << e.what();
-        }
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    }
+    dialogs.showWarning("Nessuna finestra", "Vantor");
 }
 
 } // namespace

@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The real window with the focus in Text1, blinking fast so that a few flash periods go by
-// quickly. The clock stands still, so nothing but the caret repaints the box.
+// The real window with the focus in shutdownTimeBox, blinking fast so that a few flash periods go
+// by quickly. The clock stands still, so nothing but the caret repaints the box.
 class CaretBlink : public QtWindowTest {
 protected:
     static constexpr int flashTime = 200;
@@ -25,7 +25,7 @@ protected:
         m_savedFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
         QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
         start();
-        form->tmrClock.setEnabled(false);
+        form->clockTimer.setEnabled(false);
         ASSERT_TRUE(waitFor([&] { return edit()->hasFocus(); }));
     }
     void TearDown() override {
@@ -33,9 +33,9 @@ protected:
         QGuiApplication::styleHints()->setCursorFlashTime(m_savedFlashTime);
     }
 
-    QLineEdit* edit() { return static_cast<QLineEdit*>(widget("Text1")); }
+    QLineEdit* edit() { return static_cast<QLineEdit*>(widget("shutdownTimeBox")); }
 
-    // Paint events Text1 receives over a few flash periods, from now on.
+    // Paint events shutdownTimeBox receives over a few flash periods, from now on.
     int paintsOverFlashPeriods(int periods = 3) {
         PaintCounter counter;
         edit()->installEventFilter(&counter);

@@ -37,7 +37,7 @@ TEST(QtContract, ButtonColorReadsBackExactly) {
 TEST(QtContract, EnablingARunningTimerKeepsItsPhase) {
     QObject owner;
     int ticks = 0;
-    qt::QtTimer timer({"t", 400, true, TimerPace::Interval, ""}, &owner, [&] { ++ticks; });
+    qt::QtTimer timer({"t", 400, true, TimerPace::Interval, {}}, &owner, [&] { ++ticks; });
     const auto* q = owner.findChild<QTimer*>("t");
     ASSERT_TRUE(q);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

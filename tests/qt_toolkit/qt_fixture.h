@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -19,7 +19,7 @@ protected:
     explicit QtWindowTest(LocalDateTime start = {2026, 12, 12, 9, 15, 45, 0}) : time(start) {}
 
     void start() {
-        form = std::make_unique<frmVantor>(toolkit, services.services());
+        form = std::make_unique<ClockWindow>(toolkit, services.services());
         ASSERT_TRUE(toolkit.load());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolkit.mainWidget()));
     }
@@ -38,7 +38,7 @@ protected:
     fake::VirtualTime time;
     fake::FakeServices services{time};
     qt::QtToolkit toolkit{services.services().clock};
-    std::unique_ptr<frmVantor> form;
+    std::unique_ptr<ClockWindow> form;
 };
 
 } // namespace nuvra::test

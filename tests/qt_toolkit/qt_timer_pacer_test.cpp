@@ -11,7 +11,7 @@ protected:
 
     void startAndSettle() {
         start();
-        ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
         QApplication::processEvents();
     }
 
@@ -25,34 +25,35 @@ TEST_F(QtPacing, AClockSetIsDrawnAtOnce) {
     startAndSettle();
     moveClockTo(17, 2, 30);
     toolkit.wallClockChanged();
-    EXPECT_TRUE(waitFor([&] { return form->CurrentHour == 17; }, WellBeforeTheNextSecond));
-    EXPECT_EQ(form->CurrentSecond, 30);
+    EXPECT_TRUE(waitFor([&] { return form->drawnTime()->hour == 17; }, WellBeforeTheNextSecond));
+    EXPECT_EQ(form->drawnTime()->second, 30);
 }
 
 TEST_F(QtPacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnce) {
     startAndSettle();
-    form->Me.setWindowState(WindowState::Minimized);
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    form->window.setWindowState(WindowState::Minimized);
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     moveClockTo(9, 15, 50);
-    EXPECT_FALSE(waitFor([&] { return form->CurrentSecond == 50; }, 1300))
+    EXPECT_FALSE(waitFor([&] { return form->drawnTime()->second == 50; }, 1300))
         << "the minimised clock ticked";
     EXPECT_FALSE(toolkit.pacerIsWaiting()) << "nothing is left to wake the program";
 
-    form->Me.setWindowState(WindowState::Normal);
-    EXPECT_TRUE(waitFor([&] { return form->CurrentSecond == 50; }, WellBeforeTheNextSecond));
+    form->window.setWindowState(WindowState::Normal);
+    EXPECT_TRUE(waitFor([&] { return form->drawnTime()->second == 50; }, WellBeforeTheNextSecond));
     EXPECT_TRUE(toolkit.pacerIsWaiting());
 }
 
 TEST_F(QtPacing, ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOnce) {
     startAndSettle();
-    form->Text1.setText("22:00");
-    QTest::mouseClick(widget("Command1"), Qt::LeftButton);
-    ASSERT_TRUE(form->Timer1.enabled());
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    form->shutdownTimeBox.setText("22:00");
+    QTest::mouseClick(widget("armButton"), Qt::LeftButton);
+    ASSERT_TRUE(form->shutdownWatcher.enabled());
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     // The watcher now waits for the minute boundary, 15 s away on the standing clock.
-    form->Text1.setText("09:15");
-    EXPECT_TRUE(waitFor([&] { return form->Timerchiu1.enabled(); }, WellBeforeTheNextSecond));
-    form->Command2_Click();
+    form->shutdownTimeBox.setText("09:15");
+    EXPECT_TRUE(
+        waitFor([&] { return form->closingStageTimer.enabled(); }, WellBeforeTheNextSecond));
+    form->onDisarmClicked();
 }
 
 } // namespace

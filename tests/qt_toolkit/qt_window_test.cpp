@@ -22,21 +22,21 @@ class QtWindow : public QtWindowTest {};
 
 TEST_F(QtWindow, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     start();
-    EXPECT_EQ(form->Me.scaleWidth(), 6060);
-    EXPECT_EQ(form->Me.scaleHeight(), 7890);
-    EXPECT_EQ(form->picBackGround.left(), 0);
-    EXPECT_EQ(form->picBackGround.top(), 0);
+    EXPECT_EQ(form->window.scaleWidth(), 6060);
+    EXPECT_EQ(form->window.scaleHeight(), 7890);
+    EXPECT_EQ(form->dial.left(), 0);
+    EXPECT_EQ(form->dial.top(), 0);
     const QWidget* client = toolkit.mainWidget()->findChild<QWidget*>("clientArea");
     ASSERT_TRUE(client);
     EXPECT_EQ(client->size(), QSize(404, 526));
-    EXPECT_EQ(widget("picBackGround")->geometry(), QRect(0, 0, 404, 526));
+    EXPECT_EQ(widget("dial")->geometry(), QRect(0, 0, 404, 526));
     const Screen& screen = toolkit.screen();
-    EXPECT_EQ(form->Me.left(), std::trunc((screen.width() - form->Me.width()) / 2));
-    EXPECT_EQ(form->Me.top(), std::trunc((screen.height() - form->Me.height()) / 2));
-    EXPECT_EQ(form->Text1.text(), "09:15");
-    EXPECT_EQ(form->Text3.text(), "09:15");
+    EXPECT_EQ(form->window.left(), std::trunc((screen.width() - form->window.width()) / 2));
+    EXPECT_EQ(form->window.top(), std::trunc((screen.height() - form->window.height()) / 2));
+    EXPECT_EQ(form->shutdownTimeBox.text(), "09:15");
+    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Nuvra 2.1 ");
-    EXPECT_TRUE(waitFor([&] { return widget("Text1")->hasFocus(); }));
+    EXPECT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
 }
 
 TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
@@ -44,9 +44,9 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
     services.settings["Vantor/Hands/Mcolor"] = " 10"; // light green
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
     QApplication::processEvents();
-    auto* box = static_cast<qt::QtPictureBox*>(widget("picBackGround"));
+    auto* box = static_cast<qt::QtPictureBox*>(widget("dial"));
     const QImage shot = box->grab().toImage();
     const HandEnds ends = handEnds(9, 15, 45, {});
     const UserScale dial{-2, -2, 2, 2};
@@ -72,54 +72,54 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
 TEST_F(QtWindow, Command2CoversCommand1ForTheMouse) {
     start();
     QWidget* client = toolkit.mainWidget()->findChild<QWidget*>("clientArea");
-    const QPoint spot = widget("Command1")->geometry().center();
-    EXPECT_EQ(client->childAt(spot), widget("Command1"));
-    form->Command2.setVisible(true);
-    EXPECT_EQ(client->childAt(spot), widget("Command2"));
-    EXPECT_TRUE(widget("Command2")->geometry().contains(widget("Command1")->geometry()));
-    // Text2 lies over the first pixel column of Text1, and hides Text3.
-    EXPECT_EQ(client->childAt(widget("Text1")->geometry().topLeft() + QPoint(0, 10)),
-              widget("Text2"));
+    const QPoint spot = widget("armButton")->geometry().center();
+    EXPECT_EQ(client->childAt(spot), widget("armButton"));
+    form->disarmButton.setVisible(true);
+    EXPECT_EQ(client->childAt(spot), widget("disarmButton"));
+    EXPECT_TRUE(widget("disarmButton")->geometry().contains(widget("armButton")->geometry()));
+    // promptBox lies over the first pixel column of shutdownTimeBox, and hides clockTimeBox.
+    EXPECT_EQ(client->childAt(widget("shutdownTimeBox")->geometry().topLeft() + QPoint(0, 10)),
+              widget("promptBox"));
 }
 
 TEST_F(QtWindow, TabVisitsTheControlsInDesignOrder) {
     start();
-    ASSERT_TRUE(waitFor([&] { return widget("Text1")->hasFocus(); }));
-    form->Command2.setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
+    form->disarmButton.setVisible(true);
     std::vector<std::string> visited;
     for (int i = 0; i < 6; ++i) {
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"Text1", "picBackGround", "Text2", "Command1",
-                                                 "Text3", "Command2"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
+                                                 "armButton", "clockTimeBox", "disarmButton"}));
 }
 
 TEST_F(QtWindow, TypingInText1StopsAtFiveCharacters) {
     start();
-    auto* edit = static_cast<QLineEdit*>(widget("Text1"));
+    auto* edit = static_cast<QLineEdit*>(widget("shutdownTimeBox"));
     edit->clear();
     QTest::keyClicks(edit, "22:00:00");
-    EXPECT_EQ(form->Text1.text(), "22:00");
+    EXPECT_EQ(form->shutdownTimeBox.text(), "22:00");
 }
 
 TEST_F(QtWindow, ClickingTheButtonsArmsAndDisarms) {
     start();
-    QTest::mouseClick(widget("Command1"), Qt::LeftButton);
-    EXPECT_EQ(form->Command1.backColor(), Red);
-    EXPECT_TRUE(form->Timer1.enabled());
+    QTest::mouseClick(widget("armButton"), Qt::LeftButton);
+    EXPECT_EQ(form->armButton.backColor(), Red);
+    EXPECT_TRUE(form->shutdownWatcher.enabled());
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Spengo alle 09:15");
-    ASSERT_TRUE(widget("Command2")->isVisible());
-    QTest::mouseClick(widget("Command2"), Qt::LeftButton);
-    EXPECT_EQ(form->Command1.backColor(), Green);
-    EXPECT_FALSE(form->Timer1.enabled());
-    EXPECT_FALSE(widget("Command2")->isVisible());
+    ASSERT_TRUE(widget("disarmButton")->isVisible());
+    QTest::mouseClick(widget("disarmButton"), Qt::LeftButton);
+    EXPECT_EQ(form->armButton.backColor(), Green);
+    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_FALSE(widget("disarmButton")->isVisible());
 }
 
 TEST_F(QtWindow, ExitRunsUnloadAndClosesTheWindow) {
+    services.settings["Vantor/Hands/Hcolor"] = "7"; // read as 7, written back as " 7"
     start();
-    form->HourHandColor = 7;
-    QAction* exit = toolkit.mainWidget()->findChild<QAction*>("mnuExit");
+    QAction* exit = toolkit.mainWidget()->findChild<QAction*>("exitItem");
     ASSERT_TRUE(exit);
     exit->trigger();
     EXPECT_FALSE(toolkit.mainWidget()->isVisible());
@@ -140,10 +140,10 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
         CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
         ~CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
     } caretHeldStill;
-    form->tmrClock.setEnabled(false);
-    form->Timer1_Timer();
+    form->clockTimer.setEnabled(false);
+    form->onWatcherTick();
     PaintCounter counter;
-    for (const char* name : {"Text3", "Text2", "Text1", "picBackGround"})
+    for (const char* name : {"clockTimeBox", "promptBox", "shutdownTimeBox", "dial"})
         widget(name)->installEventFilter(&counter);
     // What the window still had to paint once shown (late, on a busy machine) is painted first.
     ASSERT_TRUE(waitFor([&counter] {
@@ -153,11 +153,11 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     }));
     counter.paints = 0;
     for (int i = 0; i < 50; ++i) {
-        form->Timer1_Timer();
+        form->onWatcherTick();
         QApplication::processEvents();
     }
     EXPECT_EQ(counter.paints, 0);
-    EXPECT_EQ(form->Text3.text(), "09:15");
+    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
 }
 
 } // namespace
@@ -168,14 +168,14 @@ namespace {
 
 TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     start();
-    form->tmrClock.setEnabled(false);
-    form->tmrClock_Timer();
+    form->clockTimer.setEnabled(false);
+    form->onClockTick();
     QApplication::processEvents();
     PaintRegions regions;
-    QWidget* box = widget("picBackGround");
+    QWidget* box = widget("dial");
     box->installEventFilter(&regions);
     time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
-    form->tmrClock_Timer();
+    form->onClockTick();
     ASSERT_TRUE(waitFor([&] { return !regions.painted.isEmpty(); }));
     QApplication::processEvents();
     long area = 0;
@@ -198,8 +198,8 @@ class QtHandRepaint : public QtWindowTest {
 protected:
     void startStill() {
         start();
-        form->tmrClock.setEnabled(false);
-        box = static_cast<qt::QtPictureBox*>(widget("picBackGround"));
+        form->clockTimer.setEnabled(false);
+        box = static_cast<qt::QtPictureBox*>(widget("dial"));
         box->installEventFilter(&regions);
     }
 
@@ -207,8 +207,7 @@ protected:
     // wake-up of the event loop, with nothing to wait for.
     void redrawAt(LocalDateTime t) {
         time.setWallClock(t);
-        form->LastSecond.reset(); // redraw even when the second is the same
-        form->tmrClock_Timer();
+        form->drawHands(t); // even when the second is the same
         for (int i = 0; i < 3; ++i)
             QCoreApplication::sendPostedEvents();
     }

@@ -1,3 +1,4 @@
+#include "core/italian_texts.h"
 #include "core/set_time_flow.h"
 #include "platform/win32/local_time_setter.h"
 #include "platform/win32/win32_error.h"
@@ -25,7 +26,7 @@ TEST(LocalTimeSetterTest, ARefusedChangeSaysToRunNuvraAsAdministrator) {
         LocalTimeSetter().setSystemTime({now.wHour, now.wMinute, now.wSecond});
         ADD_FAILURE() << "the change was not refused";
     } catch (const SetTimeRefused& e) {
-        EXPECT_EQ(refusedTimeWarning(e.what()),
+        EXPECT_EQ(text::refusedTime(e.what()),
                   "Impossibile impostare l'ora: serve avviare Nuvra come amministratore");
     }
 }

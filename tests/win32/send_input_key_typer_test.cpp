@@ -1,4 +1,4 @@
-#include "core/shutdown_commands.h"
+#include "core/shutdown_keys.h"
 #include "platform/platform_error.h"
 #include "platform/win32/dialog_template.h"
 #include "platform/win32/send_input_key_typer.h"

@@ -225,7 +225,7 @@ TEST_F(Win32DialogsTest, ShowMessageShowsAWarningWithOneOkButton) {
             c.close(box);
         });
 
-        EXPECT_EQ(m_dialogs.showMessage(text, MessageStyleWarningOk, "Vantor"), MessageAnswerOk);
+        m_dialogs.showWarning(text, "Vantor");
         EXPECT_TRUE(driver.acted());
         EXPECT_GE(driver.ticksWhileOpen(), 2) << "the clock stopped while the box was open";
     }
@@ -237,27 +237,8 @@ TEST_F(Win32DialogsTest, BoxesStandAloneWithoutAnOwner) {
         EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
         click(box, IDOK);
     });
-    EXPECT_EQ(dialogs.showMessage("Nessuna finestra", MessageStyleWarningOk, "Vantor"),
-              MessageAnswerOk);
+    dialogs.showWarning("Nessuna finestra", "Vantor");
     EXPECT_TRUE(driver.acted());
-}
-
-TEST_F(Win32DialogsTest, RefusesAnyOtherStyleLoudlyWithoutShowingABox) {
-    // Were a box shown, the driver would close it and the test fail.
-    ModalBoxDriver driver(m_window, [](HWND box) {
-        ADD_FAILURE() << "a box was shown";
-        click(box, IDOK);
-    });
-    for (const int style : {0, 16, MessageStyleWarningOk + 1, 64, -1}) {
-        SCOPED_TRACE(style);
-        try {
-            m_dialogs.showMessage("x", style, "Vantor");
-            ADD_FAILURE() << "no exception";
-        } catch (const PlatformError& e) {
-            EXPECT_THAT(e.what(), HasSubstr("style " + std::to_string(style)));
-        }
-        EXPECT_EQ(openBox(), nullptr);
-    }
 }
 
 } // namespace

@@ -79,20 +79,20 @@ TEST(ClockSteps, TheSequenceStartsWhenTheMinuteIsShownAndNeverOutsideIt) {
         fake::VirtualTime time(HalfAMinuteBefore);
         fake::FakeToolkit toolkit{time};
         fake::FakeServices services{time};
-        frmVantor form(toolkit, services.services());
+        ClockWindow form(toolkit, services.services());
         toolkit.run();
 
         // Every time the watcher starts the first stage, and the wall clock then.
         std::vector<LocalDateTime> starts;
         bool firstStageOn = false;
         toolkit.setObserver([&](const std::string& handler) {
-            const bool on = form.Timerchiu1.enabled();
-            if (handler == "Timer1_Timer" && on && !firstStageOn)
+            const bool on = form.closingStageTimer.enabled();
+            if (handler == "shutdownWatcher" && on && !firstStageOn)
                 starts.push_back(time.wallClock());
             firstStageOn = on;
         });
-        form.Text1.setText("22:00");
-        toolkit.click("Command1");
+        form.shutdownTimeBox.setText("22:00");
+        toolkit.click("armButton");
 
         toolkit.advance(c.step.afterMs);
         EXPECT_TRUE(starts.empty()) << "started at " << shown(starts.front());

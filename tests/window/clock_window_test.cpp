@@ -5,38 +5,39 @@
 namespace nuvra::test {
 namespace {
 
-class ClockWindow : public WindowTest {};
+class ClockWindowTest : public WindowTest {};
 
-TEST_F(ClockWindow, StartUpShowsTheTimeFitsAndCentresTheWindow) {
+TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
     start();
     EXPECT_TRUE(toolkit.shown());
-    EXPECT_EQ(form->Text1.text(), "21:47");
-    EXPECT_EQ(form->Text3.text(), "21:47");
-    EXPECT_EQ(form->picBackGround.left(), 0);
-    EXPECT_EQ(form->picBackGround.top(), 0);
-    EXPECT_EQ(form->Me.scaleWidth(), 6060);
-    EXPECT_EQ(form->Me.scaleHeight(), 7890);
-    EXPECT_EQ(form->Me.left(), (1920 * 15 - form->Me.width()) / 2);
-    EXPECT_EQ(form->Me.caption(), "Nuvra 2.1 ");
+    EXPECT_EQ(form->shutdownTimeBox.text(), "21:47");
+    EXPECT_EQ(form->clockTimeBox.text(), "21:47");
+    EXPECT_EQ(form->dial.left(), 0);
+    EXPECT_EQ(form->dial.top(), 0);
+    EXPECT_EQ(form->window.scaleWidth(), 6060);
+    EXPECT_EQ(form->window.scaleHeight(), 7890);
+    EXPECT_EQ(form->window.left(), (1920 * 15 - form->window.width()) / 2);
+    EXPECT_EQ(form->window.caption(), "Nuvra 2.1 ");
     EXPECT_EQ(picture().drawWidth(), 2);
     EXPECT_EQ(picture().scale().x1, -2);
     EXPECT_EQ(picture().scale().y2, 2);
-    EXPECT_EQ(form->HourHandLength, 0.6f);
-    EXPECT_EQ(form->SecondHandLength, 1.2f);
-    EXPECT_EQ(toolkit.tabOrder(), (std::vector<std::string>{"Text1", "picBackGround", "Text2",
-                                                            "Command1", "Text3", "Command2"}));
+    EXPECT_EQ(form->hands().hour.length, 0.6f);
+    EXPECT_EQ(form->hands().second.length, 1.2f);
+    EXPECT_EQ(toolkit.tabOrder(),
+              (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox", "armButton",
+                                        "clockTimeBox", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
               (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora..."}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 
-TEST_F(ClockWindow, ScreenSmallerThanTheWindowCentresTowardZero) {
+TEST_F(ClockWindowTest, ScreenSmallerThanTheWindowCentresTowardZero) {
     toolkit.setScreenSize(6060 + 8 * 15 - 301, 600 * 15);
     start();
-    EXPECT_EQ(form->Me.left(), -150);
+    EXPECT_EQ(form->window.left(), -150);
 }
 
-TEST_F(ClockWindow, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
+TEST_F(ClockWindowTest, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
     services.settings["Vantor/Hands/Hcolor"] = " 12";
     services.settings["Vantor/Hands/Mcolor"] = " 10";
     services.settings["Vantor/Hands/Scolor"] = " 14";
@@ -59,67 +60,69 @@ TEST_F(ClockWindow, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
     EXPECT_EQ(picture().timesCleared(), 1);
     toolkit.advance(100); // second 06 begins at 1000 ms
     EXPECT_EQ(picture().timesCleared(), 2);
-    EXPECT_EQ(form->CurrentSecond, 6);
+    EXPECT_EQ(form->drawnTime()->second, 6);
     toolkit.advance(60'000);
     EXPECT_EQ(picture().timesCleared(), 62);
 }
 
-TEST_F(ClockWindow, ATickInTheSameSecondDrawsNothingEvenIfTheClockJumped) {
+TEST_F(ClockWindowTest, ATickInTheSameSecondDrawsNothingEvenIfTheClockJumped) {
     start();
     toolkit.advance(100);
     const int drawn = picture().timesCleared();
     time.setWallClock({2026, 12, 12, 8, 15, 5, 200}); // a set-time to the same second value
     toolkit.advance(100);
     EXPECT_EQ(picture().timesCleared(), drawn);
-    EXPECT_EQ(form->CurrentHour, 21);
+    EXPECT_EQ(form->drawnTime()->hour, 21);
     toolkit.advance(800);
-    EXPECT_EQ(form->CurrentHour, 8);
+    EXPECT_EQ(form->drawnTime()->hour, 8);
 }
 
-TEST_F(ClockWindow, AStartInSecondZeroDrawsAtTheFirstTick) {
+TEST_F(ClockWindowTest, AStartInSecondZeroDrawsAtTheFirstTick) {
     time.setWallClock({2026, 12, 12, 10, 0, 0, 0});
     start();
     toolkit.advance(100);
     EXPECT_EQ(picture().timesCleared(), 1);
-    EXPECT_EQ(form->LastSecond, 0);
+    ASSERT_TRUE(form->drawnTime());
+    EXPECT_EQ(form->drawnTime()->second, 0);
 }
 
-TEST_F(ClockWindow, TheHourChangeIsNeverTorn) {
+TEST_F(ClockWindowTest, TheHourChangeIsNeverTorn) {
     time.setWallClock({2026, 12, 12, 10, 59, 59, 950});
     start();
     toolkit.advance(100); // ticks at 10:59:59.950 and as 11:00:00 begins
-    EXPECT_EQ(form->CurrentHour, 11);
-    EXPECT_EQ(form->CurrentMinute, 0);
-    EXPECT_EQ(form->CurrentSecond, 0);
+    EXPECT_EQ(form->drawnTime()->hour, 11);
+    EXPECT_EQ(form->drawnTime()->minute, 0);
+    EXPECT_EQ(form->drawnTime()->second, 0);
 }
 
-TEST_F(ClockWindow, ExitAndCloseBoxBothUnloadAndEnd) {
+TEST_F(ClockWindowTest, ExitAndCloseBoxBothUnloadAndEnd) {
     start();
-    toolkit.chooseMenu("mnuExit");
+    toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(toolkit.closed());
     // The unload handler leaves the close going ahead.
-    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->Me).unloadCancel(), 0);
+    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->window).unloadCancel(), 0);
     EXPECT_EQ(services.settings.size(), 3u);
 }
 
-TEST_F(ClockWindow, CloseBoxWritesTheColorsLikeExit) {
+TEST_F(ClockWindowTest, CloseBoxWritesTheColorsLikeExit) {
     start();
     toolkit.clickWindowCloseButton();
     EXPECT_TRUE(toolkit.closed());
     EXPECT_EQ(services.settings["Vantor/Hands/Hcolor"], " 0");
 }
 
-TEST_F(ClockWindow, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
+TEST_F(ClockWindowTest, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
     start();
     toolkit.advance(100);
     // Every key text fails: the first stage fails at each tick, but the clock keeps drawing.
     services.failKeys = "no keyboard";
-    form->Text1.setText("21:47");
-    toolkit.click("Command1");
-    form->Me.setWindowState(WindowState::Normal); // shown again, so the clock draws
+    form->shutdownTimeBox.setText("21:47");
+    toolkit.click("armButton");
+    form->window.setWindowState(WindowState::Normal); // shown again, so the clock draws
     toolkit.advance(5000);
     const std::string failures = toolkit.failures();
-    EXPECT_NE(failures.find("Timerchiu1_Timer failed: no keyboard"), std::string::npos);
+    EXPECT_NE(failures.find("closing the active window before the switch-off failed: no keyboard"),
+              std::string::npos);
     EXPECT_EQ(failures.find("failed", failures.find("failed") + 1), std::string::npos);
     EXPECT_GE(picture().timesCleared(), 5);
 }

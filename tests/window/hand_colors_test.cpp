@@ -74,11 +74,11 @@ TEST_F(HandColors, StoredTextsLoadAndOnlyChangedOnesAreWrittenOnClose) {
         fake::FakeServices sv{t};
         for (const auto& [key, value] : c.before)
             sv.settings["Vantor/Hands/" + key] = value;
-        frmVantor form(tk, sv.services());
+        ClockWindow form(tk, sv.services());
         tk.run();
-        EXPECT_EQ(form.HourHandColor, c.hour);
-        EXPECT_EQ(form.MinuteHandColor, c.minute);
-        EXPECT_EQ(form.SecondHandColor, c.second);
+        EXPECT_EQ(form.hands().hour.color, c.hour);
+        EXPECT_EQ(form.hands().minute.color, c.minute);
+        EXPECT_EQ(form.hands().second.color, c.second);
         tk.clickWindowCloseButton();
         std::vector<std::string> writes;
         for (const fake::TraceEntry& entry : sv.trace)
@@ -88,8 +88,6 @@ TEST_F(HandColors, StoredTextsLoadAndOnlyChangedOnesAreWrittenOnClose) {
         EXPECT_EQ(sv.settings["Vantor/Hands/Hcolor"], c.afterH);
         EXPECT_EQ(sv.settings["Vantor/Hands/Mcolor"], c.afterM);
         EXPECT_EQ(sv.settings["Vantor/Hands/Scolor"], c.afterS);
-        EXPECT_EQ(form.SettingsKey, "Scolor");
-        EXPECT_EQ(form.SettingsValue, c.afterS);
     }
 }
 
@@ -104,7 +102,7 @@ TEST_F(HandColors, AnOutOfRangeIndexIsDrawnBlack) {
 TEST_F(HandColors, AnUnreadableTextLoadsAsZeroAndIsReportedOnceWithItsPlace) {
     stored("Hcolor") = "rosso";
     start();
-    EXPECT_EQ(form->HourHandColor, 0);
+    EXPECT_EQ(form->hands().hour.color, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("Vantor/Hands/Hcolor is \"rosso\""), std::string::npos)
         << services.diagnostics[0];
@@ -116,11 +114,11 @@ TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsLeftAlone) {
     services.failSettingsReads = true;
     start();
     EXPECT_TRUE(toolkit.shown());
-    EXPECT_EQ(form->HourHandColor, 0);
-    EXPECT_EQ(form->SecondHandColor, 0);
+    EXPECT_EQ(form->hands().hour.color, 0);
+    EXPECT_EQ(form->hands().second.color, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("cannot be read"), std::string::npos);
-    toolkit.chooseMenu("mnuExit");
+    toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(toolkit.closed());
     EXPECT_TRUE(services.settings.empty());
     EXPECT_EQ(toolkit.failures(), "");
@@ -129,9 +127,10 @@ TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsLeftAlone) {
 TEST_F(HandColors, AFailedWriteIsReportedAndTheProgramStillEnds) {
     start(); // an empty store: the close has three keys to create
     services.failSettingsWrites = true;
-    toolkit.chooseMenu("mnuExit");
+    toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(toolkit.closed());
-    EXPECT_NE(toolkit.failures().find("Form_Unload failed: cannot write"), std::string::npos);
+    EXPECT_NE(toolkit.failures().find("saving the hand colors failed: cannot write"),
+              std::string::npos);
 }
 
 } // namespace

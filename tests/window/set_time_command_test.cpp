@@ -20,7 +20,7 @@ protected:
     std::vector<std::string> choose(std::deque<std::string> answers) {
         services.askAnswers = std::move(answers);
         const std::size_t before = services.trace.size();
-        toolkit.chooseMenu("mnuSetTime");
+        toolkit.chooseMenu("setTimeItem");
         std::vector<std::string> out;
         for (std::size_t i = before; i < services.trace.size(); ++i)
             out.push_back(services.trace[i].kind + " " + services.trace[i].text);
@@ -55,9 +55,9 @@ TEST_F(SetTimeCommand, AnswersAreReadOnceAndSetOrWarned) {
         {"9:05:00", "set-time 09:05:00"}, // the offered time, written differently
         {" 09:05:00", "set-time 09:05:00"},
         {"7:30", "set-time 07:30:00"},
-        {"abc", "message Nuvra (48): Orario inserito non valido... abc"},
-        {"   ", "message Nuvra (48): Orario inserito non valido...    "},
-        {"24:00:00", "message Nuvra (48): Orario inserito non valido... 24:00:00"},
+        {"abc", "message Nuvra: Orario inserito non valido... abc"},
+        {"   ", "message Nuvra: Orario inserito non valido...    "},
+        {"24:00:00", "message Nuvra: Orario inserito non valido... 24:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -72,25 +72,25 @@ TEST_F(SetTimeCommand, TheDateStaysAndTheHandsFollowAtTheNextSecond) {
     EXPECT_EQ(now.day, 12);
     EXPECT_EQ(now.hour, 23);
     toolkit.advance(1100);
-    EXPECT_EQ(form->CurrentHour, 23);
-    EXPECT_EQ(form->CurrentMinute, 59);
+    EXPECT_EQ(form->drawnTime()->hour, 23);
+    EXPECT_EQ(form->drawnTime()->minute, 59);
 }
 
 TEST_F(SetTimeCommand, ARefusalSaysWhyInsteadOfBlamingTheTime) {
     services.refuseSetTime = "la sincronizzazione automatica dell'ora è attiva";
     EXPECT_THAT(choose({"10:00:00"}),
                 ::testing::ElementsAre("ask " + Asked,
-                                       "message Nuvra (48): Impossibile impostare l'ora: la "
+                                       "message Nuvra: Impossibile impostare l'ora: la "
                                        "sincronizzazione automatica dell'ora è attiva"));
     EXPECT_EQ(time.wallClock().hour, 9);
 }
 
 TEST_F(SetTimeCommand, SettingTheClockIntoTheArmedMinuteTriggersAtTheNextTick) {
-    form->Text1.setText("22:00");
-    toolkit.click("Command1");
+    form->shutdownTimeBox.setText("22:00");
+    toolkit.click("armButton");
     choose({"22:00:10"});
     toolkit.advance(20);
-    EXPECT_TRUE(form->Timerchiu1.enabled());
+    EXPECT_TRUE(form->closingStageTimer.enabled());
 }
 
 } // namespace

@@ -19,8 +19,8 @@ protected:
         : WindowTest(at), m_start(at) {}
 
     void arm(const std::string& at) {
-        form->Text1.setText(at);
-        toolkit.click("Command1");
+        form->shutdownTimeBox.setText(at);
+        toolkit.click("armButton");
     }
 
     // Each notice change as "HH:MM:SS.mmm kind text", on the wall clock.
@@ -68,12 +68,12 @@ TEST_F(ShutdownWarningsWindow, DisattivaOnTheWarningIsTheDisattivaButton) {
     toolkit.advance(5 * 60 * 1000); // 21:55:20: the five-minute warning is shown
     ASSERT_TRUE(services.pressDisarmOnNotice());
 
-    EXPECT_EQ(form->Command1.backColor(), Green);
-    EXPECT_FALSE(form->Command2.visible());
-    EXPECT_FALSE(form->Timer1.enabled());
+    EXPECT_EQ(form->armButton.backColor(), Green);
+    EXPECT_FALSE(form->disarmButton.visible());
+    EXPECT_FALSE(form->shutdownWatcher.enabled());
     EXPECT_EQ(services.notices.back().kind, "disarmed");
     // Disarming leaves the window as it was, as the button does.
-    EXPECT_EQ(form->Me.windowState(), WindowState::Minimized);
+    EXPECT_EQ(form->window.windowState(), WindowState::Minimized);
 
     toolkit.advance(10 * 60 * 1000);
     EXPECT_EQ(powerOffs(), 0);
@@ -85,7 +85,7 @@ TEST_F(ShutdownWarningsWindow, DisarmingByTheButtonWithdrawsTheWarningAndRearmin
     start();
     arm("22:00");
     toolkit.advance(5 * 60 * 1000); // 21:55:20
-    toolkit.click("Command2");
+    toolkit.click("disarmButton");
     arm("22:03"); // 21:55:20 again: the five-minute warning's minute, 21:58, is still to come
     toolkit.advance(8 * 60 * 1000);
     EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed 22:00",
@@ -102,11 +102,11 @@ TEST_F(ShutdownWarningsWindow, ClickingTheWarningBringsTheWindowBack) {
     start();
     arm("22:00");
     toolkit.advance(5 * 60 * 1000);
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     ASSERT_TRUE(services.clickNotice());
-    EXPECT_EQ(form->Me.windowState(), WindowState::Normal);
-    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->Me).activations(), 1);
-    EXPECT_EQ(form->Command1.backColor(), Red) << "still armed";
+    EXPECT_EQ(form->window.windowState(), WindowState::Normal);
+    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->window).activations(), 1);
+    EXPECT_EQ(form->armButton.backColor(), Red) << "still armed";
 }
 
 class LateEveningWarnings : public ShutdownWarningsWindow {

@@ -42,9 +42,9 @@ protected:
 
     // Arms for `at`, then shows the window again, as a user who restores it would.
     void armShown(const std::string& at) {
-        form->Text1.setText(at);
-        toolkit.click("Command1");
-        form->Me.setWindowState(WindowState::Normal);
+        form->shutdownTimeBox.setText(at);
+        toolkit.click("armButton");
+        form->window.setWindowState(WindowState::Normal);
         runs.clear();
     }
 
@@ -53,12 +53,12 @@ protected:
 
 TEST_F(WakeSchedule, TheClockRunsAtStartUpThenAsEachSecondBeginsAndNeverBetween) {
     toolkit.advance(3000);
-    const auto clock = runsOf("tmrClock_Timer");
+    const auto clock = runsOf("clockTimer");
     EXPECT_THAT(elapsed(clock), ElementsAre(0, 630, 1630, 2630));
     for (std::size_t i = 1; i < clock.size(); ++i)
         EXPECT_EQ(clock[i].wall.millisecond, 0);
     EXPECT_EQ(picture().timesCleared(), 4);
-    EXPECT_EQ(form->CurrentSecond, 8);
+    EXPECT_EQ(form->drawnTime()->second, 8);
     EXPECT_EQ(runs.size(), clock.size()) << "nothing else wakes while disarmed";
 }
 
@@ -70,19 +70,19 @@ TEST_F(WakeSchedule, AClockSetEitherWayIsDrawnAtOnce) {
         runs.clear();
         time.setWallClock(set);
         toolkit.advance(0);
-        EXPECT_EQ(form->CurrentHour, set.hour);
-        EXPECT_EQ(form->CurrentSecond, set.second);
+        EXPECT_EQ(form->drawnTime()->hour, set.hour);
+        EXPECT_EQ(form->drawnTime()->second, set.second);
         toolkit.advance(1000 - set.millisecond);
-        EXPECT_EQ(form->CurrentSecond, set.second + 1);
-        EXPECT_EQ(runsOf("tmrClock_Timer").size(), 2u);
+        EXPECT_EQ(form->drawnTime()->second, set.second + 1);
+        EXPECT_EQ(runsOf("clockTimer").size(), 2u);
     }
 }
 
 TEST_F(WakeSchedule, ArmedAndShownTheWatcherWakesWithTheClockOnly) {
     armShown("22:00");
     toolkit.advance(3000);
-    const auto clock = elapsed(runsOf("tmrClock_Timer"));
-    const auto watch = elapsed(runsOf("Timer1_Timer"));
+    const auto clock = elapsed(runsOf("clockTimer"));
+    const auto watch = elapsed(runsOf("shutdownWatcher"));
     // The restore runs both at once; after that they share each second's wake-up.
     EXPECT_THAT(watch, ::testing::ElementsAreArray(clock));
     EXPECT_EQ(clock.size(), 4u);
@@ -91,16 +91,16 @@ TEST_F(WakeSchedule, ArmedAndShownTheWatcherWakesWithTheClockOnly) {
 TEST_F(WakeSchedule, ATimeTypedWhileArmedIsComparedAtOnce) {
     armShown("22:00");
     toolkit.advance(200);
-    form->Text1.setText("21:47");
+    form->shutdownTimeBox.setText("21:47");
     toolkit.advance(0);
-    EXPECT_TRUE(form->Timerchiu1.enabled());
+    EXPECT_TRUE(form->closingStageTimer.enabled());
 }
 
 TEST_F(WakeSchedule, InsideTheMatchingMinuteTheWatcherRunsEvery20Ms) {
     time.setWallClock({2026, 12, 12, 21, 59, 59, 990});
     armShown("22:00");
     toolkit.advance(10 + 100);
-    const auto watch = runsOf("Timer1_Timer");
+    const auto watch = runsOf("shutdownWatcher");
     // The restore at 21:59:59.990, then the minute seen as it begins, then every 20 ms.
     EXPECT_THAT(elapsed(watch), ElementsAre(0, 10, 30, 50, 70, 90, 110));
     ASSERT_GE(watch.size(), 2u);
@@ -109,15 +109,15 @@ TEST_F(WakeSchedule, InsideTheMatchingMinuteTheWatcherRunsEvery20Ms) {
 }
 
 TEST_F(WakeSchedule, MinimisedAndArmedOnlyTheMinuteBoundaryWakesUntilRestored) {
-    form->Text1.setText("23:00");
-    toolkit.click("Command1");
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    form->shutdownTimeBox.setText("23:00");
+    toolkit.click("armButton");
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     runs.clear();
     const int drawn = picture().timesCleared();
     toolkit.advance(3 * 60'000);
     EXPECT_EQ(picture().timesCleared(), drawn) << "nothing is drawn while minimised";
-    EXPECT_TRUE(runsOf("tmrClock_Timer").empty());
-    const auto watch = runsOf("Timer1_Timer");
+    EXPECT_TRUE(runsOf("clockTimer").empty());
+    const auto watch = runsOf("shutdownWatcher");
     ASSERT_EQ(watch.size(), 3u);
     for (const auto& r : watch) {
         EXPECT_EQ(r.wall.second, 0);
@@ -126,10 +126,10 @@ TEST_F(WakeSchedule, MinimisedAndArmedOnlyTheMinuteBoundaryWakesUntilRestored) {
     EXPECT_EQ(runs.size(), watch.size());
 
     runs.clear();
-    form->Me.setWindowState(WindowState::Normal);
+    form->window.setWindowState(WindowState::Normal);
     toolkit.advance(0);
-    EXPECT_EQ(runsOf("tmrClock_Timer").size(), 1u) << "the hands are brought up to date at once";
-    EXPECT_EQ(form->CurrentMinute, 50);
+    EXPECT_EQ(runsOf("clockTimer").size(), 1u) << "the hands are brought up to date at once";
+    EXPECT_EQ(form->drawnTime()->minute, 50);
     EXPECT_EQ(picture().timesCleared(), drawn + 1);
 }
 

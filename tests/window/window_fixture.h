@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_toolkit.h"
 
@@ -17,18 +17,16 @@ protected:
     explicit WindowTest(LocalDateTime start = {2026, 12, 12, 21, 47, 5, 0}) : time(start) {}
 
     void start() {
-        form = std::make_unique<frmVantor>(toolkit, services.services());
+        form = std::make_unique<ClockWindow>(toolkit, services.services());
         toolkit.run();
     }
 
-    fake::FakePictureBox& picture() {
-        return dynamic_cast<fake::FakePictureBox&>(form->picBackGround);
-    }
+    fake::FakePictureBox& picture() { return dynamic_cast<fake::FakePictureBox&>(form->dial); }
 
     fake::VirtualTime time;
     fake::FakeToolkit toolkit{time};
     fake::FakeServices services{time, toolkit.handlerDispatch()};
-    std::unique_ptr<frmVantor> form;
+    std::unique_ptr<ClockWindow> form;
 };
 
 } // namespace nuvra::test

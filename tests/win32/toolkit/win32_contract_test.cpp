@@ -87,7 +87,7 @@ TEST(Win32Contract, EnablingARunningTimerKeepsItsPhase) {
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> ticks;
     const auto enabledAt = Clock::now();
-    win32::Win32Timer timer({"t", 1000, true, TimerPace::Interval, ""}, window,
+    win32::Win32Timer timer({"t", 1000, true, TimerPace::Interval, {}}, window,
                             [&] { ticks.push_back(Clock::now()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     timer.setEnabled(true);
@@ -108,9 +108,9 @@ TEST(Win32Contract, TimersKeepRunningWhileAMessageBoxIsOpen) {
     fake::FakeServices services(time);
     win32::Win32Toolkit toolkit(services.services().clock);
     int intervalTicks = 0, pacedRuns = 0;
-    toolkit.createTimer({"paced", 100, true, TimerPace::ClockSecond, ""},
+    toolkit.createTimer({"paced", 100, true, TimerPace::ClockSecond, {}},
                         {"paced", [&] { ++pacedRuns; }});
-    toolkit.createTimer({"interval", 50, true, TimerPace::Interval, ""},
+    toolkit.createTimer({"interval", 50, true, TimerPace::Interval, {}},
                         {"interval", [&] {
                              // Two paced runs: the one at once, then the next second's.
                              if ((++intervalTicks >= 3 && pacedRuns >= 2) || intervalTicks > 200)

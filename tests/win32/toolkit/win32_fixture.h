@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_vantor.h"
+#include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/win32/win32_toolkit.h"
 
@@ -30,7 +30,7 @@ protected:
     explicit Win32WindowTest(LocalDateTime start = {2026, 12, 12, 9, 15, 45, 0}) : time(start) {}
 
     void start() {
-        form = std::make_unique<frmVantor>(toolkit, services.services());
+        form = std::make_unique<ClockWindow>(toolkit, services.services());
         ASSERT_TRUE(toolkit.load());
         ASSERT_TRUE(IsWindowVisible(toolkit.mainWindow()));
         settle();
@@ -50,7 +50,7 @@ protected:
     fake::VirtualTime time;
     fake::FakeServices services{time};
     win32::Win32Toolkit toolkit{services.services().clock};
-    std::unique_ptr<frmVantor> form;
+    std::unique_ptr<ClockWindow> form;
 };
 
 } // namespace nuvra::test

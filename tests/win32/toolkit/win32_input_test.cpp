@@ -22,7 +22,7 @@ protected:
 
     std::string focusName() const {
         for (const char* name :
-             {"Text1", "picBackGround", "Text2", "Command1", "Text3", "Command2"})
+             {"shutdownTimeBox", "dial", "promptBox", "armButton", "clockTimeBox", "disarmButton"})
             if (GetFocus() == control(name))
                 return name;
         return "none";
@@ -31,32 +31,32 @@ protected:
 
 TEST_F(Win32Input, ClickingTheButtonsArmsAndDisarmsAndAHiddenButtonTakesNoClick) {
     startInFront();
-    const POINT spot = centreOf(control("Command1"));
+    const POINT spot = centreOf(control("armButton"));
     clickAt(spot);
-    ASSERT_TRUE(waitFor([&] { return form->Command1.backColor() == Red; }));
-    EXPECT_TRUE(form->Timer1.enabled());
-    EXPECT_EQ(form->Me.caption(), "Spengo alle 09:15");
-    EXPECT_EQ(form->Me.windowState(), WindowState::Minimized);
-    EXPECT_TRUE(form->Command2.visible());
+    ASSERT_TRUE(waitFor([&] { return form->armButton.backColor() == Red; }));
+    EXPECT_TRUE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(form->window.caption(), "Spengo alle 09:15");
+    EXPECT_EQ(form->window.windowState(), WindowState::Minimized);
+    EXPECT_TRUE(form->disarmButton.visible());
 
-    form->Me.setWindowState(WindowState::Normal);
+    form->window.setWindowState(WindowState::Normal);
     SetForegroundWindow(toolkit.mainWindow());
     settle();
     clickAt(spot);
-    ASSERT_TRUE(waitFor([&] { return form->Command1.backColor() == Green; }));
-    EXPECT_FALSE(form->Timer1.enabled());
-    EXPECT_FALSE(IsWindowVisible(control("Command2")));
+    ASSERT_TRUE(waitFor([&] { return form->armButton.backColor() == Green; }));
+    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_FALSE(IsWindowVisible(control("disarmButton")));
 
-    // Hidden, Command2 lets the click through to Command1 under it.
+    // Hidden, disarmButton lets the click through to armButton under it.
     clickAt(spot);
-    EXPECT_TRUE(waitFor([&] { return form->Command1.backColor() == Red; }));
-    form->Command2_Click();
+    EXPECT_TRUE(waitFor([&] { return form->armButton.backColor() == Red; }));
+    form->onDisarmClicked();
 }
 
 TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     startInFront();
-    ASSERT_EQ(focusName(), "Text1");
-    form->Command2.setVisible(true);
+    ASSERT_EQ(focusName(), "shutdownTimeBox");
+    form->disarmButton.setVisible(true);
     std::vector<std::string> visited;
     for (int i = 0; i < 6; ++i) {
         visited.push_back(focusName());
@@ -64,26 +64,26 @@ TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
         pressKey(VK_TAB);
         waitFor([&] { return focusName() != before; }, 1000);
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"Text1", "picBackGround", "Text2", "Command1",
-                                                 "Text3", "Command2"}));
-    EXPECT_EQ(focusName(), "Text1") << "round again";
+    EXPECT_EQ(visited, (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
+                                                 "armButton", "clockTimeBox", "disarmButton"}));
+    EXPECT_EQ(focusName(), "shutdownTimeBox") << "round again";
     pressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(waitFor([&] { return focusName() == "Command2"; }, 1000));
-    // Hidden, Command2 is out of the order.
-    form->Command2.setVisible(false);
-    EXPECT_EQ(focusName(), "Text1") << "the focus left the hidden button";
+    EXPECT_TRUE(waitFor([&] { return focusName() == "disarmButton"; }, 1000));
+    // Hidden, disarmButton is out of the order.
+    form->disarmButton.setVisible(false);
+    EXPECT_EQ(focusName(), "shutdownTimeBox") << "the focus left the hidden button";
     pressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(waitFor([&] { return focusName() == "Text3"; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return focusName() == "clockTimeBox"; }, 1000));
 }
 
 TEST_F(Win32Input, TypingInText1StopsAtFiveCharacters) {
     startInFront();
-    ASSERT_EQ(GetFocus(), control("Text1"));
+    ASSERT_EQ(GetFocus(), control("shutdownTimeBox"));
     // The focus arrives with the text selected, so typing replaces it.
     typeText(L"22:00:00");
-    EXPECT_TRUE(waitFor([&] { return form->Text1.text() == "22:00"; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return form->shutdownTimeBox.text() == "22:00"; }, 1000));
     settle();
-    EXPECT_EQ(form->Text1.text(), "22:00");
+    EXPECT_EQ(form->shutdownTimeBox.text(), "22:00");
 }
 
 TEST_F(Win32Input, TheMenusOpenWithTheirAccessKeysAndRunTheirItems) {
@@ -105,8 +105,8 @@ TEST_F(Win32Input, TheMenusOpenWithTheirAccessKeysAndRunTheirItems) {
                     services.settings["Vantor/Hands/Hcolor"] == " 7";
          }},
     };
+    services.settings["Vantor/Hands/Hcolor"] = "7"; // read as 7, written back as " 7"
     startInFront();
-    form->HourHandColor = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pressKey(c.menuKey, {VK_MENU});
@@ -126,7 +126,7 @@ TEST_F(Win32Input, TheCloseBoxRunsTheUnloadOnceAndEndsTheLoop) {
     const auto writes =
         std::count_if(services.trace.begin(), services.trace.end(),
                       [](const fake::TraceEntry& e) { return e.kind == "write-setting"; });
-    EXPECT_EQ(writes, 3) << "Form_Unload writes the three hand colors, once";
+    EXPECT_EQ(writes, 3) << "onUnload writes the three hand colors, once";
 }
 
 TEST_F(Win32Input, TheEndOfTheSessionWritesTheSettingsBeforeWindowsEndsTheProgram) {

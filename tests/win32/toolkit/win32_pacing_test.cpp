@@ -13,7 +13,7 @@ protected:
 
     void startAndSettle() {
         start();
-        ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
         toolkit.processPendingMessages();
     }
 
@@ -41,35 +41,36 @@ TEST_F(Win32Pacing, AClockSetAZoneChangeOrAWakeFromSleepIsDrawnAtOnce) {
         moveClockTo(17, 2, ++second);
         SendMessageW(toolkit.mainWindow(), c.message, c.wParam, 0);
         EXPECT_TRUE(
-            waitFor([&] { return form->CurrentSecond == second; }, WellBeforeTheNextSecond));
-        EXPECT_EQ(form->CurrentHour, 17);
+            waitFor([&] { return form->drawnTime()->second == second; }, WellBeforeTheNextSecond));
+        EXPECT_EQ(form->drawnTime()->hour, 17);
     }
 }
 
 TEST_F(Win32Pacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnce) {
     startAndSettle();
     ShowWindow(toolkit.mainWindow(), SW_MINIMIZE);
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     moveClockTo(9, 15, 50);
-    EXPECT_FALSE(waitFor([&] { return form->CurrentSecond == 50; }, 1300))
+    EXPECT_FALSE(waitFor([&] { return form->drawnTime()->second == 50; }, 1300))
         << "the minimised clock ticked";
     EXPECT_FALSE(toolkit.pacerIsWaiting()) << "nothing is left to wake the program";
 
     ShowWindow(toolkit.mainWindow(), SW_RESTORE);
-    EXPECT_TRUE(waitFor([&] { return form->CurrentSecond == 50; }, WellBeforeTheNextSecond));
+    EXPECT_TRUE(waitFor([&] { return form->drawnTime()->second == 50; }, WellBeforeTheNextSecond));
     EXPECT_TRUE(toolkit.pacerIsWaiting());
 }
 
 TEST_F(Win32Pacing, ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOnce) {
     startAndSettle();
-    form->Text1.setText("22:00");
-    SendMessageW(control("Command1"), BM_CLICK, 0, 0);
-    ASSERT_TRUE(form->Timer1.enabled());
-    ASSERT_EQ(form->Me.windowState(), WindowState::Minimized);
+    form->shutdownTimeBox.setText("22:00");
+    SendMessageW(control("armButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(form->shutdownWatcher.enabled());
+    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
     // The watcher now waits for the minute boundary, 15 s away on the standing clock.
-    form->Text1.setText("09:15");
-    EXPECT_TRUE(waitFor([&] { return form->Timerchiu1.enabled(); }, WellBeforeTheNextSecond));
-    form->Command2_Click();
+    form->shutdownTimeBox.setText("09:15");
+    EXPECT_TRUE(
+        waitFor([&] { return form->closingStageTimer.enabled(); }, WellBeforeTheNextSecond));
+    form->onDisarmClicked();
 }
 
 } // namespace

@@ -17,15 +17,14 @@ class Win32Repaint : public Win32WindowTest {
 protected:
     void startStill() {
         start();
-        form->tmrClock.setEnabled(false);
-        box = control("picBackGround");
+        form->clockTimer.setEnabled(false);
+        box = control("dial");
     }
 
     // Posted messages only: the repaint follows the handler in the same round of the loop.
     void redrawAt(LocalDateTime t) {
         time.setWallClock(t);
-        form->LastSecond.reset(); // redraw even when the second is the same
-        form->tmrClock_Timer();
+        form->drawHands(t); // even when the second is the same
         handlePosted();
     }
     static void handlePosted() {
@@ -52,16 +51,16 @@ protected:
 
 TEST_F(Win32Repaint, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     startStill();
-    form->Timer1_Timer();
+    form->onWatcherTick();
     settle();
-    PaintRecorder recorder(
-        {control("Text3"), control("Text2"), control("Text1"), control("picBackGround")});
+    PaintRecorder recorder({control("clockTimeBox"), control("promptBox"),
+                            control("shutdownTimeBox"), control("dial")});
     for (int i = 0; i < 50; ++i) {
-        form->Timer1_Timer();
+        form->onWatcherTick();
         toolkit.processPendingMessages();
     }
     EXPECT_EQ(recorder.paints(), 0);
-    EXPECT_EQ(form->Text3.text(), "09:15");
+    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
 }
 
 TEST_F(Win32Repaint, ARedrawRepaintsOnlyTheHandsThatMoved) {
@@ -131,7 +130,7 @@ TEST_F(Win32Repaint, MovedHandsLeaveNothingBehindOnTheScreen) {
         redrawAt(t);
         const ScreenCapture shown(box);
         // The same lines painted anew on the bare picture.
-        form->picBackGround.clearDrawings();
+        form->dial.clearDrawings();
         handlePosted();
         redrawAt(t);
         const ScreenCapture fresh(box);

@@ -1,4 +1,4 @@
-#include "app/frm_vantor_design.h"
+#include "app/clock_window_design.h"
 #include "core/hand_geometry.h"
 #include "core/palette.h"
 #include "core/scale_mapping.h"
@@ -27,39 +27,41 @@ TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     const UINT dpi = win32::dpiOf(toolkit.mainWindow());
     // The picture keeps its size in inches.
     RECT picture{};
-    GetClientRect(control("picBackGround"), &picture);
+    GetClientRect(control("dial"), &picture);
     EXPECT_EQ(picture.right, win32::scaledPixels(400, dpi));
     EXPECT_EQ(picture.bottom, win32::scaledPixels(522, dpi));
     // The picture box, with its edge, covers the client area exactly.
     RECT client{}, box{};
     GetClientRect(toolkit.mainWindow(), &client);
-    GetWindowRect(control("picBackGround"), &box);
+    GetWindowRect(control("dial"), &box);
     MapWindowPoints(HWND_DESKTOP, toolkit.mainWindow(), reinterpret_cast<POINT*>(&box), 2);
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, client.right);
     EXPECT_EQ(box.bottom, client.bottom);
-    EXPECT_EQ(form->Me.scaleWidth(), form->picBackGround.width());
-    EXPECT_EQ(form->Me.scaleHeight(), form->picBackGround.height());
+    EXPECT_EQ(form->window.scaleWidth(), form->dial.width());
+    EXPECT_EQ(form->window.scaleHeight(), form->dial.height());
     if (dpi == win32::StandardDpi) {
-        EXPECT_EQ(form->Me.scaleWidth(), 6060);
-        EXPECT_EQ(form->Me.scaleHeight(), 7890);
+        EXPECT_EQ(form->window.scaleWidth(), 6060);
+        EXPECT_EQ(form->window.scaleHeight(), 7890);
     }
-    EXPECT_EQ(form->picBackGround.left(), 0);
-    EXPECT_EQ(form->picBackGround.top(), 0);
+    EXPECT_EQ(form->dial.left(), 0);
+    EXPECT_EQ(form->dial.top(), 0);
     // Centred on the work area, the odd pixel to the right and bottom.
     const RECT area = win32::workArea();
     RECT outer{};
     GetWindowRect(toolkit.mainWindow(), &outer);
     EXPECT_EQ(outer.left - area.left, (area.right - area.left - (outer.right - outer.left)) / 2);
     EXPECT_EQ(outer.top - area.top, (area.bottom - area.top - (outer.bottom - outer.top)) / 2);
-    EXPECT_EQ(form->Text1.text(), "09:15");
-    EXPECT_GE(static_cast<short>(LOWORD(SendMessageW(control("Text1"), EM_POSFROMCHAR, 0, 0))), 0)
-        << "Text1 shows the time from its first digit";
-    EXPECT_EQ(form->Text3.text(), "09:15");
+    EXPECT_EQ(form->shutdownTimeBox.text(), "09:15");
+    EXPECT_GE(
+        static_cast<short>(LOWORD(SendMessageW(control("shutdownTimeBox"), EM_POSFROMCHAR, 0, 0))),
+        0)
+        << "shutdownTimeBox shows the time from its first digit";
+    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
     EXPECT_EQ(windowText(toolkit.mainWindow()), L"Nuvra 2.1 ");
     EXPECT_TRUE(GetClassLongPtrW(toolkit.mainWindow(), GCLP_HICON)) << "the clock icon";
-    EXPECT_EQ(GetFocus(), control("Text1"));
+    EXPECT_EQ(GetFocus(), control("shutdownTimeBox"));
 }
 
 TEST_F(Win32Window, TheHandsAppearWhereTheGeometrySays) {
@@ -67,9 +69,9 @@ TEST_F(Win32Window, TheHandsAppearWhereTheGeometrySays) {
     services.settings["Vantor/Hands/Mcolor"] = " 10"; // light green
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
     settle();
-    const ScreenCapture shot(control("picBackGround"));
+    const ScreenCapture shot(control("dial"));
     const HandEnds ends = handEnds(9, 15, 45, {});
     const UserScale dial{-2, -2, 2, 2};
     auto pixelOnHand = [&](Point tip, double along) {
@@ -135,10 +137,10 @@ private:
 TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
-    form->tmrClock.setEnabled(false);
+    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
+    form->clockTimer.setEnabled(false);
     settle();
-    const HWND box = control("picBackGround");
+    const HWND box = control("dial");
     const ScreenCapture drawn(box);
     const PixelPoint tip = toPixels({-2, -2, 2, 2}, -1.2f * 0.9f, 0, drawn.width(), drawn.height());
     const int x = static_cast<int>(std::lround(tip.x)), y = static_cast<int>(std::lround(tip.y));
@@ -153,7 +155,7 @@ TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_EQ(ScreenCapture(box).at(x, y), paletteColor(12)) << "repainted";
 
-    form->picBackGround.clearDrawings();
+    form->dial.clearDrawings();
     settle();
     if (win32::dpiOf(box) != win32::StandardDpi)
         GTEST_SKIP() << "the picture is compared pixel by pixel at 96 dpi only";
@@ -176,24 +178,24 @@ TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
 
 TEST_F(Win32Window, Command2CoversCommand1ForTheMouse) {
     start();
-    const POINT spot = centreOf(control("Command1"));
-    EXPECT_EQ(WindowFromPoint(spot), control("Command1"));
-    form->Command2.setVisible(true);
-    EXPECT_EQ(WindowFromPoint(spot), control("Command2"));
-    // Text2 lies over the first pixel column of Text1, and hides Text3.
+    const POINT spot = centreOf(control("armButton"));
+    EXPECT_EQ(WindowFromPoint(spot), control("armButton"));
+    form->disarmButton.setVisible(true);
+    EXPECT_EQ(WindowFromPoint(spot), control("disarmButton"));
+    // promptBox lies over the first pixel column of shutdownTimeBox, and hides clockTimeBox.
     RECT text1{};
-    GetWindowRect(control("Text1"), &text1);
-    EXPECT_EQ(WindowFromPoint({text1.left, text1.top + 10}), control("Text2"));
-    EXPECT_EQ(WindowFromPoint(centreOf(control("Text3"))), control("Text2"));
+    GetWindowRect(control("shutdownTimeBox"), &text1);
+    EXPECT_EQ(WindowFromPoint({text1.left, text1.top + 10}), control("promptBox"));
+    EXPECT_EQ(WindowFromPoint(centreOf(control("clockTimeBox"))), control("promptBox"));
 }
 
 TEST_F(Win32Window, AButtonFaceShowsItsBackColor) {
     start();
-    const HWND button = control("Command1");
+    const HWND button = control("armButton");
     for (Color color : {Green, Red, Color{0x123456}}) {
-        form->Command1.setBackColor(color);
+        form->armButton.setBackColor(color);
         settle();
-        EXPECT_EQ(form->Command1.backColor(), color);
+        EXPECT_EQ(form->armButton.backColor(), color);
         // Inside the edge, clear of the caption.
         EXPECT_EQ(ScreenCapture(button).at(3, 3), color) << std::hex << color;
     }
@@ -208,7 +210,7 @@ namespace {
 TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->LastSecond.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
     const HWND main = toolkit.mainWindow();
     RECT outer{};
     GetWindowRect(main, &outer);
@@ -223,18 +225,18 @@ TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
     GetWindowRect(main, &now);
     EXPECT_EQ(now.right - now.left, proposed.right - proposed.left);
     RECT picture{};
-    GetClientRect(control("picBackGround"), &picture);
+    GetClientRect(control("dial"), &picture);
     EXPECT_EQ(picture.right, win32::scaledPixels(400, dpi));
     EXPECT_EQ(picture.bottom, win32::scaledPixels(522, dpi));
     struct Case {
         const char* name;
         TwipsRect rect;
     };
-    const Case cases[] = {{"picBackGround", {0, 0, 0, 0}},
-                          {"Text1", design::Text1().rect},
-                          {"Text2", design::Text2().rect},
-                          {"Text3", design::Text3().rect},
-                          {"Command1", design::Command1().rect}};
+    const Case cases[] = {{"dial", {0, 0, 0, 0}},
+                          {"shutdownTimeBox", design::shutdownTimeBox().rect},
+                          {"promptBox", design::promptBox().rect},
+                          {"clockTimeBox", design::clockTimeBox().rect},
+                          {"armButton", design::armButton().rect}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND w = control(c.name);
@@ -249,7 +251,7 @@ TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
         }
     }
     // The hands are drawn anew on the larger picture.
-    const ScreenCapture shot(control("picBackGround"));
+    const ScreenCapture shot(control("dial"));
     const PixelPoint tip = toPixels({-2, -2, 2, 2}, -1.2f * 0.9f, 0, shot.width(), shot.height());
     EXPECT_EQ(shot.at(static_cast<int>(std::lround(tip.x)), static_cast<int>(std::lround(tip.y))),
               paletteColor(12));

@@ -1,0 +1,120 @@
+#include "clock_window.h"
+
+#include "clock_window_design.h"
+#include "core/hand_geometry.h"
+#include "core/window_fit.h"
+#include "platform/platform_error.h"
+
+#include <iterator>
+
+namespace nuvra {
+
+namespace {
+
+// The settings' stored names, which users' files and registry keys rely on.
+constexpr const char* SettingsApp = "Vantor";
+constexpr const char* SettingsSection = "Hands";
+
+} // namespace
+
+ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
+    : m_toolkit(toolkit), m_services(services),
+      window(toolkit.createWindow(
+          design::window(), {"starting the clock", [this] { onLoad(); }},
+          {"saving the hand colors", [this](int& cancel) { onUnload(cancel); }})),
+      dial(toolkit.createPictureBox(design::dial())),
+      clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
+      shutdownTimeBox(toolkit.createTextBox(
+          design::shutdownTimeBox(), nullptr,
+          {"reading the switch-off time", [this] { onShutdownTimeEdited(); }})),
+      promptBox(toolkit.createTextBox(design::promptBox(), nullptr, {})),
+      armButton(toolkit.createCommandButton(design::armButton(),
+                                            {"arming the switch-off", [this] { onArmClicked(); }})),
+      disarmButton(toolkit.createCommandButton(
+          design::disarmButton(), {"disarming the switch-off", [this] { onDisarmClicked(); }})),
+      clockTimer(toolkit.createTimer(design::clockTimer(),
+                                     {"drawing the hands", [this] { onClockTick(); }})),
+      shutdownWatcher(toolkit.createTimer(
+          design::shutdownWatcher([this] { return m_shutdown.watchedMinute(); }),
+          {"watching for the switch-off time", [this] { onWatcherTick(); }})),
+      closingStageTimer(toolkit.createTimer(
+          design::closingStageTimer(),
+          {"closing the active window before the switch-off", [this] { onClosingStageTick(); }})),
+      powerOffStageTimer(
+          toolkit.createTimer(design::powerOffStageTimer(), {"asking again for the switch-off",
+                                                             [this] { onPowerOffStageTick(); }})) {
+    createMenus();
+    toolkit.setTabOrder({std::begin(design::TabOrder), std::end(design::TabOrder)});
+    // "Disattiva" on a warning is the Disattiva button: one handler, one way to disarm.
+    m_services.notices.setResponses({"disarming the switch-off", [this] { onDisarmClicked(); }},
+                                    {"showing the window", [this] { onNoticeClicked(); }});
+}
+
+void ClockWindow::createMenus() {
+    m_toolkit.addMenu(design::fileMenu(),
+                      {{design::exitItem(), {"closing the window", [this] { onExitChosen(); }}}});
+    m_toolkit.addMenu(
+        design::optionsMenu(),
+        {{design::setTimeItem(), {"setting the computer's clock", [this] { onSetTimeChosen(); }}}});
+}
+
+void ClockWindow::onLoad() {
+    const std::string now = timeText(m_services.clock.now());
+    shutdownTimeBox.setText(now);
+    clockTimeBox.setText(now);
+    dial.move(0, 0);
+    window.setWidth(fittedOuterSize(window.width(), window.scaleWidth(), dial.width()));
+    // Read after the width has taken effect: a narrower window can wrap the menu bar.
+    window.setHeight(fittedOuterSize(window.height(), window.scaleHeight(), dial.height()));
+    dial.setScale(-2, -2, 2, 2);
+    const Screen& screen = m_toolkit.screen();
+    window.setLeft(centredOrigin(screen.width(), window.width()));
+    window.setTop(centredOrigin(screen.height(), window.height()));
+    dial.setDrawWidth(2);
+
+    m_hands.hour = {loadHandColor("Hcolor", m_storedHourColor), HourHandStartLength};
+    m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
+    m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
+}
+
+short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
+    std::string value;
+    stored.reset();
+    // The colors are a nicety: a settings file that cannot be read must not keep the clock, and
+    // an armed shutdown with it, from starting. It is said once, and the file is left alone.
+    if (!m_settingsUnreadable) {
+        try {
+            value = m_services.settings.readSetting(SettingsApp, SettingsSection, key);
+            stored = value;
+        } catch (const PlatformError& e) {
+            m_settingsUnreadable = true;
+            m_services.diagnostics.report(std::string("nuvra: cannot read the hand colors (") +
+                                          e.what() + "); drawing the hands in black");
+        }
+    }
+    const ColorSettingValue parsed = parseColorSetting(value);
+    if (parsed.malformed)
+        m_services.diagnostics.report(
+            "nuvra: the hand color " +
+            m_services.settings.location(SettingsApp, SettingsSection, key) + " is \"" + value +
+            "\", not a color number; the hand is drawn in 0 (black) and the text left as it is");
+    return parsed.index;
+}
+
+void ClockWindow::onUnload(int& cancel) {
+    cancel = 0;
+    saveHandColor("Hcolor", m_hands.hour.color, m_storedHourColor);
+    saveHandColor("Mcolor", m_hands.minute.color, m_storedMinuteColor);
+    saveHandColor("Scolor", m_hands.second.color, m_storedSecondColor);
+}
+
+void ClockWindow::saveHandColor(const char* key, short color, const StoredColorText& stored) {
+    if (const auto text = colorSettingToWrite(stored, color))
+        m_services.settings.writeSetting(SettingsApp, SettingsSection, key, *text);
+}
+
+void ClockWindow::onExitChosen() {
+    window.unload();
+}
+
+} // namespace nuvra

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/color_setting.h"
+#include "core/local_date_time.h"
+#include "core/shutdown_timer.h"
+#include "platform/services.h"
+#include "platform/toolkit.h"
+
+#include <optional>
+#include <string>
+
+namespace nuvra {
+
+// How one hand is drawn: its palette colour index and its length in dial units.
+struct HandStyle {
+    short color = 0;
+    float length = 0;
+};
+
+struct HandStyles {
+    HandStyle hour;
+    HandStyle minute;
+    HandStyle second;
+};
+
+// The clock window: its controls and its event handlers. Handlers only speak to the toolkit and
+// service interfaces; the arithmetic and the rules live in core/, the shutdown timer among them.
+class ClockWindow : private ShutdownActions {
+public:
+    ClockWindow(Toolkit& toolkit, const Services& services);
+    ClockWindow(const ClockWindow&) = delete;
+    ClockWindow& operator=(const ClockWindow&) = delete;
+
+    // Loads the window, shows it and handles events until it closes.
+    int run() { return m_toolkit.run(); }
+
+    // Event handlers.
+    void onLoad();
+    void onUnload(int& cancel);
+    void onClockTick();
+    // Draws the hands for `now`, whether or not that second is drawn already.
+    void drawHands(const LocalDateTime& now);
+    void onWatcherTick();
+    void onClosingStageTick();
+    void onPowerOffStageTick();
+    void onArmClicked();
+    void onDisarmClicked();
+    void onShutdownTimeEdited();
+    void onExitChosen();
+    void onSetTimeChosen();
+    void onNoticeClicked();
+
+    const HandStyles& hands() const { return m_hands; }
+    // The reading the hands show; nothing before the first drawing.
+    const std::optional<LocalDateTime>& drawnTime() const { return m_drawnTime; }
+    const ShutdownTimer& shutdownTimer() const { return m_shutdown; }
+
+private:
+    Toolkit& m_toolkit;
+    Services m_services;
+    ShutdownTimer m_shutdown{*this};
+    HandStyles m_hands;
+    std::optional<LocalDateTime> m_drawnTime;
+    // What each hand's key held at start-up, so that the close changes only what it must.
+    StoredColorText m_storedHourColor;
+    StoredColorText m_storedMinuteColor;
+    StoredColorText m_storedSecondColor;
+    bool m_settingsUnreadable = false;
+
+public:
+    // The controls, created from the bottom of the z-order up.
+    Window& window;
+    PictureBox& dial;
+    TextBox& clockTimeBox;
+    TextBox& shutdownTimeBox;
+    TextBox& promptBox;
+    CommandButton& armButton;
+    CommandButton& disarmButton;
+    Timer& clockTimer;
+    Timer& shutdownWatcher;
+    Timer& closingStageTimer;
+    Timer& powerOffStageTimer;
+
+private:
+    void createMenus();
+    short loadHandColor(const char* key, StoredColorText& stored);
+    void saveHandColor(const char* key, short color, const StoredColorText& stored);
+
+    // What the shutdown timer asks of the window and the system.
+    void refuseTime(const std::string& warning) override;
+    void showShutdownTime(const std::string& shutdownTime) override;
+    void setTimers(const ShutdownTimers& timers) override;
+    void showArmed(const std::string& shutdownTime) override;
+    void showDisarmed() override;
+    void typeKeys(const KeySequence& keys, bool wait) override;
+    void requestPowerOff() override;
+    void warn(const ShutdownWarning& warning) override;
+    void withdrawWarning() override;
+};
+
+} // namespace nuvra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/control_design.h"
+
+namespace nuvra::design {
+
+// The window's design values, in twips, as the controls are laid out over the dial picture.
+WindowDesign window();
+PictureBoxDesign dial();
+TextBoxDesign clockTimeBox();
+TextBoxDesign shutdownTimeBox();
+TextBoxDesign promptBox();
+CommandButtonDesign armButton();
+CommandButtonDesign disarmButton();
+TimerDesign clockTimer();
+// `watchedMinute` tells the watcher which minute of the day it waits for.
+TimerDesign shutdownWatcher(std::function<std::optional<int>()> watchedMinute);
+TimerDesign closingStageTimer();
+TimerDesign powerOffStageTimer();
+MenuDesign fileMenu();
+MenuItemDesign exitItem();
+MenuDesign optionsMenu();
+MenuItemDesign setTimeItem();
+
+inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial",         "promptBox",
+                                           "armButton",       "clockTimeBox", "disarmButton"};
+
+} // namespace nuvra::design

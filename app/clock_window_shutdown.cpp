@@ -1,0 +1,91 @@
+#include "clock_window.h"
+
+#include "core/italian_texts.h"
+#include "core/palette.h"
+#include "core/time_text.h"
+
+namespace nuvra {
+
+// The handlers hand each event to the shutdown timer, which decides; the window shows its
+// state and carries out what it asks.
+
+void ClockWindow::onArmClicked() {
+    m_shutdown.arm(shutdownTimeBox.text(), m_services.clock.now());
+}
+
+void ClockWindow::onDisarmClicked() {
+    m_shutdown.disarm();
+    disarmButton.setVisible(false);
+}
+
+void ClockWindow::onShutdownTimeEdited() {
+    m_shutdown.shutdownTimeEdited(shutdownTimeBox.text(), m_services.clock.now());
+}
+
+void ClockWindow::onWatcherTick() {
+    const LocalDateTime now = m_services.clock.now();
+    // The hidden box keeps the clock's HH:MM, as it always has.
+    clockTimeBox.setText(timeText(now));
+    m_shutdown.watcherTick(now);
+}
+
+void ClockWindow::onClosingStageTick() {
+    m_shutdown.closingStageTick();
+}
+
+void ClockWindow::onPowerOffStageTick() {
+    m_shutdown.powerOffStageTick();
+}
+
+// A click on a warning brings the window back, to see the time or to disarm there.
+void ClockWindow::onNoticeClicked() {
+    window.setWindowState(WindowState::Normal);
+    window.activate();
+}
+
+void ClockWindow::refuseTime(const std::string& warning) {
+    m_services.dialogs.showWarning(warning, text::BoxTitle);
+}
+
+void ClockWindow::showShutdownTime(const std::string& shutdownTime) {
+    shutdownTimeBox.setText(shutdownTime);
+}
+
+void ClockWindow::setTimers(const ShutdownTimers& timers) {
+    shutdownWatcher.setEnabled(timers.watcher);
+    closingStageTimer.setEnabled(timers.closingStage);
+    powerOffStageTimer.setEnabled(timers.powerOffStage);
+}
+
+// The window steps aside, its caption announcing the time; the red button now disarms.
+void ClockWindow::showArmed(const std::string& shutdownTime) {
+    window.setWindowState(WindowState::Minimized);
+    window.setCaption(text::armedCaption(shutdownTime));
+    armButton.setBackColor(Red);
+    disarmButton.setVisible(true);
+    m_services.notices.armed(shutdownTime);
+}
+
+// The caption and the window's state stay as they are: the last armed time can still be read.
+void ClockWindow::showDisarmed() {
+    armButton.setBackColor(Green);
+    m_services.notices.disarmed();
+}
+
+void ClockWindow::typeKeys(const KeySequence& keys, bool wait) {
+    m_services.keys.typeStrokes(keys, wait);
+}
+
+void ClockWindow::requestPowerOff() {
+    m_services.powerOff.requestPowerOff();
+}
+
+void ClockWindow::warn(const ShutdownWarning& warning) {
+    m_services.notices.warn(warning);
+}
+
+void ClockWindow::withdrawWarning() {
+    m_services.notices.withdrawWarning();
+}
+
+} // namespace nuvra

@@ -1,0 +1,66 @@
+#pragma once
+
+// Every text the user reads, in Italian, in one place: the window's captions, the boxes, the
+// warnings, the notices' answers, the command line's help and the lines on stderr that speak
+// Italian. A translation would be a second file of the same shape.
+
+#include <string>
+
+namespace nuvra::text {
+
+// The window.
+inline constexpr const char* ShutdownTimePrompt = "Inserisci l'ora dello spegnimento";
+inline constexpr const char* Arm = "Attiva";
+inline constexpr const char* Disarm = "Disattiva";
+inline constexpr const char* FileMenu = "&File";
+inline constexpr const char* ExitItem = "E&xit";
+inline constexpr const char* OptionsMenu = "&Opzioni";
+inline constexpr const char* SetTimeItem = "&Impostazione ora...";
+std::string armedCaption(const std::string& shutdownTime); // "Spengo alle 22:00"
+
+// The boxes.
+inline constexpr const char* BoxTitle = "Nuvra";
+inline constexpr const char* Cancel = "Annulla";
+inline constexpr const char* SetTimePrompt = "Inserisci l'ora nel formato 00:00:00";
+std::string invalidTime(const std::string& typed);  // names the text as typed
+std::string refusedTime(const std::string& reason); // the system's reason, in Italian
+
+// The warnings before the switch-off, and the answers on them.
+std::string warningTitle(const std::string& shutdownTime);
+std::string warningBody(int minutesAhead);
+inline constexpr const char* Show = "Mostra";
+inline constexpr const char* DisarmItem = "&Disattiva";
+inline constexpr const char* ShowItem = "&Mostra";
+
+// Why the computer's clock was not set.
+inline constexpr const char* AutomaticSyncReason =
+    "la sincronizzazione automatica dell'ora è attiva: disattivala prima di impostare l'ora a "
+    "mano";
+inline constexpr const char* PermissionDeniedReason =
+    "permesso negato dall'amministratore di sistema";
+inline constexpr const char* ServiceUnavailableReason =
+    "il servizio dell'ora di sistema (systemd-timedated) non è disponibile";
+inline constexpr const char* OtherRefusalReason = "il sistema ha rifiutato la richiesta: ";
+inline constexpr const char* RequestStillPendingReason =
+    "una richiesta precedente di impostare l'ora attende ancora risposta";
+
+// The command line and the start.
+std::string usage();
+std::string unknownOption(const std::string& option);
+inline constexpr const char* NoDisplay =
+    "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
+    "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "
+    "esempio: DISPLAY=:0 nuvra";
+std::string displayUnreachable(const std::string& display);
+// printf format: the display's name.
+inline constexpr const char* DisplayLostFormat =
+    "nuvra: il collegamento allo schermo grafico %s si è interrotto (il server grafico è "
+    "terminato?); l'orologio si chiude\n";
+
+// What --simulate prints in place of acting.
+std::string simulatedKeys(const std::string& keyText, bool wait);
+inline constexpr const char* SimulatedPowerOff =
+    "richiesta di spegnimento del computer (non inviata)";
+std::string simulatedSetTime(const std::string& timeText);
+
+} // namespace nuvra::text
