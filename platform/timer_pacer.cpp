@@ -25,8 +25,17 @@ void PacedTimer::setEnabled(bool enabled) {
     m_pacer.enabledChanged(*this);
 }
 
-TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm)
-    : m_clock(clock), m_minimised(std::move(minimised)), m_alarm(alarm) {}
+const SteadyClock& systemSteadyClock() {
+    struct System : SteadyClock {
+        Moment now() const override { return std::chrono::steady_clock::now(); }
+    };
+    static const System clock;
+    return clock;
+}
+
+TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm,
+                       const SteadyClock& steady)
+    : m_clock(clock), m_steady(steady), m_minimised(std::move(minimised)), m_alarm(alarm) {}
 
 void TimerPacer::add(PacedTimer& timer) {
     m_timers.push_back(&timer);
@@ -39,7 +48,7 @@ void TimerPacer::remove(PacedTimer& timer) {
 
 void TimerPacer::enabledChanged(PacedTimer& timer) {
     if (timer.m_enabled)
-        aim(timer, m_clock.now(), std::chrono::steady_clock::now());
+        aim(timer, m_clock.now(), m_steady.now());
     else
         timer.m_due.reset();
     arm();
@@ -56,20 +65,20 @@ void TimerPacer::windowStateChanged() {
 void TimerPacer::runNow(PacedTimer& timer) {
     if (!timer.m_enabled)
         return;
-    timer.m_due = std::chrono::steady_clock::now();
+    timer.m_due = m_steady.now();
     arm();
 }
 
 void TimerPacer::runAllNow() {
     for (PacedTimer* timer : m_timers)
         if (timer->m_enabled)
-            timer->m_due = std::chrono::steady_clock::now();
+            timer->m_due = m_steady.now();
     arm();
 }
 
 void TimerPacer::reaimAll() {
     const LocalDateTime reading = m_clock.now();
-    const Moment readAt = std::chrono::steady_clock::now();
+    const Moment readAt = m_steady.now();
     for (PacedTimer* timer : m_timers)
         if (timer->m_enabled)
             aim(*timer, reading, readAt);
@@ -87,7 +96,7 @@ void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment rea
 }
 
 void TimerPacer::alarmRang() {
-    const Moment wokeAt = std::chrono::steady_clock::now();
+    const Moment wokeAt = m_steady.now();
     m_running = true;
     // A handler may enable, disable or re-aim timers; those changes take effect after it.
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
@@ -102,7 +111,7 @@ void TimerPacer::alarmRang() {
     // boundary stay together. A timer that waits for an outside change is aimed to nothing
     // again.
     const LocalDateTime reading = m_clock.now();
-    const Moment readAt = std::chrono::steady_clock::now();
+    const Moment readAt = m_steady.now();
     for (PacedTimer* timer : m_timers)
         if (timer->m_enabled && !timer->m_due)
             aim(*timer, reading, readAt);
@@ -120,8 +129,7 @@ void TimerPacer::arm() {
         m_alarm.cancel();
         return;
     }
-    const auto wait =
-        std::chrono::ceil<std::chrono::milliseconds>(*earliest - std::chrono::steady_clock::now());
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*earliest - m_steady.now());
     m_alarm.set(std::max(std::chrono::milliseconds(0), wait));
 }
 

@@ -20,6 +20,17 @@ namespace nuvra {
 
 class TimerPacer;
 
+// The monotonic clock the pacer measures its waits on: the system's, or a virtual one in tests.
+class SteadyClock {
+public:
+    using Moment = std::chrono::steady_clock::time_point;
+    virtual ~SteadyClock() = default;
+    virtual Moment now() const = 0;
+};
+
+// The system's monotonic clock.
+const SteadyClock& systemSteadyClock();
+
 // A toolkit's one-shot timer, precise to the millisecond where the toolkit can be, which calls
 // the pacer's alarmRang() when it goes off.
 class WakeAlarm {
@@ -44,7 +55,7 @@ public:
 
 private:
     friend class TimerPacer;
-    using Moment = std::chrono::steady_clock::time_point;
+    using Moment = SteadyClock::Moment;
 
     TimerDesign m_design;
     TimerPacer& m_pacer;
@@ -56,7 +67,8 @@ private:
 class TimerPacer {
 public:
     // `minimised` tells whether nothing on the window can be seen.
-    TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm);
+    TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm,
+               const SteadyClock& steady = systemSteadyClock());
 
     // The alarm went off: the timers that are due run.
     void alarmRang();
@@ -80,6 +92,7 @@ private:
     void arm();
 
     const Clock& m_clock;
+    const SteadyClock& m_steady;
     std::function<bool()> m_minimised;
     std::vector<PacedTimer*> m_timers; // in creation order, which is the order due timers run in
     WakeAlarm& m_alarm;

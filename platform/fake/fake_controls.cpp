@@ -41,42 +41,18 @@ void FakeTextBox::setText(const std::string& text) {
         m_changed();
 }
 
-FakeTimer::FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time, Aim aim)
-    : m_design(design), m_tick(std::move(tick)), m_time(time), m_aim(std::move(aim)) {
-    // A paced timer enabled from the start runs as soon as the window is up.
+FakeTimer::FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time)
+    : m_design(design), m_tick(std::move(tick)), m_time(time) {
     if (design.enabled) {
         m_enabled = true;
-        m_nextDueMs = paced() ? std::optional<std::int64_t>(m_time.elapsedMs())
-                              : m_time.elapsedMs() + design.intervalMs;
+        m_nextDueMs = m_time.elapsedMs() + design.intervalMs;
     }
 }
 
 void FakeTimer::setEnabled(bool enabled) {
-    if (enabled && !m_enabled) {
-        m_enabled = true;
-        if (paced())
-            m_nextDueMs = m_aim(*this);
-        else
-            m_nextDueMs = m_time.elapsedMs() + m_design.intervalMs;
-    }
+    if (enabled && !m_enabled)
+        m_nextDueMs = m_time.elapsedMs() + m_design.intervalMs;
     m_enabled = enabled;
-}
-
-void FakeTimer::fired() {
-    if (!paced())
-        *m_nextDueMs += m_design.intervalMs;
-    else if (m_enabled)
-        m_nextDueMs = m_aim(*this);
-}
-
-void FakeTimer::runNow() {
-    if (m_enabled && paced())
-        m_nextDueMs = m_time.elapsedMs();
-}
-
-void FakeTimer::reaim() {
-    if (m_enabled && paced())
-        m_nextDueMs = m_aim(*this);
 }
 
 } // namespace nuvra::fake

@@ -119,27 +119,19 @@ private:
     bool m_visible;
 };
 
-// A timer in virtual time. An interval timer keeps the phase it was enabled with; a paced one
-// is aimed afresh by its schedule after each run and whenever what the schedule reads changes.
+// An interval timer in virtual time: it keeps the phase it was enabled with. (Paced timers are
+// the real ones, on the real pacer, in virtual time.)
 class FakeTimer : public Timer {
 public:
-    // When a paced timer is next due, in elapsed ms, as its schedule says now.
-    using Aim = std::function<std::optional<std::int64_t>(const FakeTimer&)>;
-
-    FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time, Aim aim);
+    FakeTimer(const TimerDesign& design, Handler tick, const VirtualTime& time);
     bool enabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
     int interval() const override { return m_design.intervalMs; }
 
     const TimerDesign& design() const { return m_design; }
-    bool paced() const { return m_design.pace != TimerPace::Interval; }
     std::optional<std::int64_t> nextDueMs() const { return m_nextDueMs; }
-    // Called by the toolkit as the timer's handler runs: an interval timer moves on by one
-    // interval before it, a paced one is aimed from what the handler left after it.
-    void fired();
-    // A paced timer: its schedule's inputs changed; run it at once, or aim it afresh.
-    void runNow();
-    void reaim();
+    // Called by the toolkit just before the timer's handler runs: it moves on by one interval.
+    void fired() { *m_nextDueMs += m_design.intervalMs; }
     const Handler& handler() const { return m_tick; }
 
 private:
@@ -148,7 +140,6 @@ private:
     std::optional<std::int64_t> m_nextDueMs;
     Handler m_tick;
     const VirtualTime& m_time;
-    Aim m_aim;
 };
 
 class FakeScreen : public Screen {

@@ -6,7 +6,7 @@ namespace nuvra::fake {
 
 FakeToolkit::FakeToolkit(VirtualTime& time) : m_time(time) {
     // A clock set by hand is seen at once, as a real desktop tells the program.
-    m_time.onWallClockSet([this] { runPacedTimersNow(); });
+    m_time.onWallClockSet([this] { m_pacer.runAllNow(); });
 }
 
 FakeToolkit::~FakeToolkit() = default;
@@ -15,12 +15,7 @@ Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, Unlo
     m_load = std::move(load);
     m_window = std::make_unique<FakeWindow>(design, std::move(unload), m_dispatch);
     // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
-    m_window->onStateChange([this] {
-        if (minimised())
-            reaimPacedTimers();
-        else
-            runPacedTimersNow();
-    });
+    m_window->onStateChange([this] { m_pacer.windowStateChanged(); });
     return *m_window;
 }
 
@@ -35,7 +30,7 @@ TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*, Ha
     if (changed.run)
         box->onChange([this, changed = std::move(changed)] {
             m_dispatch.run(changed);
-            runPacedTimersNow();
+            m_pacer.runAllNow();
         });
     return *box;
 }
@@ -47,16 +42,13 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
 }
 
 Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    auto aim = [this](const FakeTimer& timer) -> std::optional<std::int64_t> {
-        const auto& watched = timer.design().watchedMinute;
-        const auto ms =
-            msUntilNextRun(timer.design().pace, timer.interval(),
-                           {m_time.wallClock(), minimised(), watched ? watched() : std::nullopt});
-        if (!ms)
-            return std::nullopt;
-        return m_time.elapsedMs() + *ms;
-    };
-    m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time, aim));
+    if (design.pace != TimerPace::Interval) {
+        m_pacedTimers.push_back(std::make_unique<PacedTimer>(
+            design, m_pacer,
+            [this, tick = std::move(tick), name = design.name] { dispatch(tick, name); }));
+        return *m_pacedTimers.back();
+    }
+    m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time));
     return *m_timers.back();
 }
 
@@ -96,23 +88,25 @@ void FakeToolkit::advance(std::int64_t ms) {
     for (;;) {
         if (closed())
             break;
-        // The earliest due; of timers due together, the one created first, as a real event
-        // loop that runs them in one wake-up would.
+        // The earliest due; of an interval timer and the pacer's alarm due together, the paced
+        // timers first, as they are created first and a real event loop runs them in that order.
         FakeTimer* next = nullptr;
         for (auto& timer : m_timers)
             if (timer->enabled() && timer->nextDueMs() && *timer->nextDueMs() <= until &&
                 (!next || *timer->nextDueMs() < *next->nextDueMs()))
                 next = timer.get();
+        const auto alarm = m_alarm.dueMs;
+        if (alarm && *alarm <= until && (!next || *alarm <= *next->nextDueMs())) {
+            m_time.setElapsedMs(std::max(*alarm, m_time.elapsedMs()));
+            m_alarm.cancel();
+            m_pacer.alarmRang();
+            continue;
+        }
         if (!next)
             break;
         m_time.setElapsedMs(*next->nextDueMs());
-        if (next->paced()) {
-            dispatch(next->handler(), next->design().name);
-            next->fired();
-        } else {
-            next->fired();
-            dispatch(next->handler(), next->design().name);
-        }
+        next->fired();
+        dispatch(next->handler(), next->design().name);
     }
     m_time.setElapsedMs(until);
 }
@@ -135,16 +129,6 @@ void FakeToolkit::dispatch(const Handler& handler, const std::string& controlNam
 
 bool FakeToolkit::minimised() const {
     return m_window && m_window->windowState() == WindowState::Minimized;
-}
-
-void FakeToolkit::runPacedTimersNow() {
-    for (auto& timer : m_timers)
-        timer->runNow();
-}
-
-void FakeToolkit::reaimPacedTimers() {
-    for (auto& timer : m_timers)
-        timer->reaim();
 }
 
 void FakeToolkit::chooseMenu(const std::string& itemName) {

@@ -6,6 +6,7 @@
 
 #include "fake_controls.h"
 #include "platform/handler_dispatch.h"
+#include "platform/timer_pacer.h"
 #include "platform/toolkit.h"
 #include "virtual_time.h"
 
@@ -60,7 +61,34 @@ private:
         CommandButton* button = nullptr; // null for menu items
     };
 
+    // The real pacer, its waits measured and its alarm kept in virtual time.
+    struct VirtualSteadyClock : SteadyClock {
+        explicit VirtualSteadyClock(const VirtualTime& t) : time(t) {}
+        Moment now() const override { return Moment(std::chrono::milliseconds(time.elapsedMs())); }
+        const VirtualTime& time;
+    };
+    struct VirtualWallClock : Clock {
+        explicit VirtualWallClock(const VirtualTime& t) : time(t) {}
+        LocalDateTime now() const override { return time.wallClock(); }
+        const VirtualTime& time;
+    };
+    struct VirtualAlarm : WakeAlarm {
+        explicit VirtualAlarm(const VirtualTime& t) : time(t) {}
+        void set(std::chrono::milliseconds delay) override {
+            dueMs = time.elapsedMs() + delay.count();
+        }
+        void cancel() override { dueMs.reset(); }
+        bool isSet() const override { return dueMs.has_value(); }
+        const VirtualTime& time;
+        std::optional<std::int64_t> dueMs;
+    };
+
     VirtualTime& m_time;
+    VirtualWallClock m_wallClock{m_time};
+    VirtualSteadyClock m_steadyClock{m_time};
+    VirtualAlarm m_alarm{m_time};
+    TimerPacer m_pacer{m_wallClock, [this] { return minimised(); }, m_alarm, m_steadyClock};
+    std::vector<std::unique_ptr<PacedTimer>> m_pacedTimers;
     std::ostringstream m_errors;
     HandlerDispatch m_dispatch{m_errors};
     std::unique_ptr<FakeWindow> m_window;
@@ -78,8 +106,6 @@ private:
 
     void dispatch(const Handler& handler, const std::string& controlName);
     bool minimised() const;
-    void runPacedTimersNow();
-    void reaimPacedTimers();
 };
 
 } // namespace nuvra::fake
