@@ -1,7 +1,10 @@
 #include "core/shutdown_commands.h"
 #include "platform/platform_error.h"
 #include "platform/win32/dialog_template.h"
+#include "platform/win32/key_marker_wait.h"
+#include "platform/win32/local_clock.h"
 #include "platform/win32/send_input_key_typer.h"
+#include "platform/win32/win32_toolkit.h"
 #include "private_wine_session.h"
 #include "test_windows.h"
 
@@ -36,7 +39,10 @@ protected:
     void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
 
     RecordingDiagnostics m_diagnostics;
-    SendInputKeyTyper m_strokes{m_diagnostics};
+    LocalClock m_clock;
+    // The wait for the keys handles the messages as the program's event loop does.
+    Win32Toolkit m_toolkit{m_clock};
+    SendInputKeyTyper m_strokes{m_diagnostics, makeKeyMarkerWait(m_toolkit)};
     // Key texts reach the typer as the window's handlers send them: read once, above it.
     KeyTextTyper m_typer{m_strokes};
 };
@@ -234,7 +240,7 @@ struct SendInputStandIn {
 TEST(SendInputKeyTyperRefused, ARefusalIsReportedOnceAndEveryCallReturns) {
     RecordingDiagnostics diagnostics;
     SendInputStandIn standIn;
-    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    SendInputKeyTyper strokes(diagnostics, nullptr, standIn.call());
     KeyTextTyper typer(strokes);
     for (int call = 0; call < 3; ++call) {
         EXPECT_NO_THROW(typer.typeKeys(MenuKeyText, true));
@@ -252,7 +258,7 @@ TEST(SendInputKeyTyperRefused, AltIsReleasedWhenOnlyPartOfTheKeysWentOut) {
     RecordingDiagnostics diagnostics;
     SendInputStandIn standIn;
     standIn.accepted = 2; // Alt and F pressed, neither released
-    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    SendInputKeyTyper strokes(diagnostics, nullptr, standIn.call());
     KeyTextTyper(strokes).typeKeys(MenuKeyText, false);
 
     ASSERT_EQ(standIn.given.size(), 2u);
