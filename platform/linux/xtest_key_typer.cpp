@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -82,39 +83,21 @@ private:
 };
 
 KeySym namedKeySymbol(NamedKey key) {
-    switch (key) {
-    case NamedKey::Enter:
-        return XK_Return;
-    case NamedKey::Tab:
-        return XK_Tab;
-    case NamedKey::Escape:
-        return XK_Escape;
-    case NamedKey::Backspace:
-        return XK_BackSpace;
-    case NamedKey::Delete:
-        return XK_Delete;
-    case NamedKey::Insert:
-        return XK_Insert;
-    case NamedKey::Home:
-        return XK_Home;
-    case NamedKey::End:
-        return XK_End;
-    case NamedKey::PageUp:
-        return XK_Page_Up;
-    case NamedKey::PageDown:
-        return XK_Page_Down;
-    case NamedKey::Up:
-        return XK_Up;
-    case NamedKey::Down:
-        return XK_Down;
-    case NamedKey::Left:
-        return XK_Left;
-    case NamedKey::Right:
-        return XK_Right;
-    case NamedKey::Character:
-        break;
-    default:
+    static constexpr std::pair<NamedKey, KeySym> Symbols[] = {
+        {NamedKey::Enter, XK_Return},   {NamedKey::Tab, XK_Tab},
+        {NamedKey::Escape, XK_Escape},  {NamedKey::Backspace, XK_BackSpace},
+        {NamedKey::Delete, XK_Delete},  {NamedKey::Insert, XK_Insert},
+        {NamedKey::Home, XK_Home},      {NamedKey::End, XK_End},
+        {NamedKey::PageUp, XK_Page_Up}, {NamedKey::PageDown, XK_Page_Down},
+        {NamedKey::Up, XK_Up},          {NamedKey::Down, XK_Down},
+        {NamedKey::Left, XK_Left},      {NamedKey::Right, XK_Right},
+    };
+    // The function keys come one after another in both.
+    if (key >= NamedKey::F1)
         return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
+    for (const auto& [named, symbol] : Symbols) {
+        if (named == key)
+            return symbol;
     }
     return NoSymbol;
 }

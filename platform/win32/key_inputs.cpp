@@ -1,6 +1,7 @@
 #include "key_inputs.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace nuvra::win32 {
 
@@ -9,21 +10,9 @@ namespace {
 // The grey editing and arrow keys, which share their scan codes with the numeric keypad's and
 // are told apart by the extended flag.
 bool isExtendedKey(WORD code) {
-    switch (code) {
-    case VK_INSERT:
-    case VK_DELETE:
-    case VK_HOME:
-    case VK_END:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_LEFT:
-    case VK_RIGHT:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr WORD Extended[] = {VK_INSERT, VK_DELETE, VK_HOME, VK_END,  VK_PRIOR,
+                                        VK_NEXT,   VK_UP,     VK_DOWN, VK_LEFT, VK_RIGHT};
+    return std::find(std::begin(Extended), std::end(Extended), code) != std::end(Extended);
 }
 
 INPUT keyInput(WORD code, bool release, HKL layout) {

@@ -2,44 +2,28 @@
 
 #include "platform/platform_error.h"
 
+#include <utility>
+
 namespace nuvra::win32 {
 
 namespace {
 
 WORD namedKeyCode(NamedKey key) {
-    switch (key) {
-    case NamedKey::Enter:
-        return VK_RETURN;
-    case NamedKey::Tab:
-        return VK_TAB;
-    case NamedKey::Escape:
-        return VK_ESCAPE;
-    case NamedKey::Backspace:
-        return VK_BACK;
-    case NamedKey::Delete:
-        return VK_DELETE;
-    case NamedKey::Insert:
-        return VK_INSERT;
-    case NamedKey::Home:
-        return VK_HOME;
-    case NamedKey::End:
-        return VK_END;
-    case NamedKey::PageUp:
-        return VK_PRIOR;
-    case NamedKey::PageDown:
-        return VK_NEXT;
-    case NamedKey::Up:
-        return VK_UP;
-    case NamedKey::Down:
-        return VK_DOWN;
-    case NamedKey::Left:
-        return VK_LEFT;
-    case NamedKey::Right:
-        return VK_RIGHT;
-    case NamedKey::Character:
-        break;
-    default:
+    static constexpr std::pair<NamedKey, WORD> Codes[] = {
+        {NamedKey::Enter, VK_RETURN},  {NamedKey::Tab, VK_TAB},
+        {NamedKey::Escape, VK_ESCAPE}, {NamedKey::Backspace, VK_BACK},
+        {NamedKey::Delete, VK_DELETE}, {NamedKey::Insert, VK_INSERT},
+        {NamedKey::Home, VK_HOME},     {NamedKey::End, VK_END},
+        {NamedKey::PageUp, VK_PRIOR},  {NamedKey::PageDown, VK_NEXT},
+        {NamedKey::Up, VK_UP},         {NamedKey::Down, VK_DOWN},
+        {NamedKey::Left, VK_LEFT},     {NamedKey::Right, VK_RIGHT},
+    };
+    // The function keys come one after another in both.
+    if (key >= NamedKey::F1)
         return static_cast<WORD>(VK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1)));
+    for (const auto& [named, code] : Codes) {
+        if (named == key)
+            return code;
     }
     return 0;
 }
