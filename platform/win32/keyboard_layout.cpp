@@ -55,16 +55,4 @@ KeyPlace placeOnLayout(const KeyStroke& stroke, HKL layout) {
             (state & LayoutShift) != 0};
 }
 
-unsigned modifierVirtualKey(Modifier modifier) {
-    switch (modifier) {
-    case Modifier::Ctrl:
-        return VK_CONTROL;
-    case Modifier::Alt:
-        return VK_MENU;
-    case Modifier::Shift:
-        break;
-    }
-    return VK_SHIFT;
-}
-
 } // namespace nuvra::win32

@@ -17,7 +17,4 @@ HKL layoutOfActiveWindow();
 // state SendInput cannot set, such as Kana.
 KeyPlace placeOnLayout(const KeyStroke& stroke, HKL layout);
 
-// The virtual keys of the modifiers.
-unsigned modifierVirtualKey(Modifier modifier);
-
 } // namespace nuvra::win32

@@ -19,6 +19,10 @@ bool keysComeToThisThread() {
     return active && GetWindowThreadProcessId(active, nullptr) == GetCurrentThreadId();
 }
 
+unsigned modifierVirtualKey(Modifier modifier) {
+    return modifier == Modifier::Ctrl ? VK_CONTROL : modifier == Modifier::Alt ? VK_MENU : VK_SHIFT;
+}
+
 // Tells one waiting call's marker from another's, and from anything else's extra information.
 ULONG_PTR newMarkerTag() {
     static std::atomic<ULONG_PTR> serial{0};
