@@ -3,6 +3,7 @@
 
 #include "xtest_key_typer.h"
 
+#include "core/key_events.h"
 #include "core/key_text.h"
 #include "platform/platform_error.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -36,12 +38,6 @@ private:
 };
 
 namespace {
-
-// Where a keysym sits on the keyboard: its keycode, and whether Shift must be held for it.
-struct KeyPlace {
-    KeyCode code = 0;
-    bool shifted = false;
-};
 
 // The server's current keycode-to-keysym table, read afresh for each key text because the user
 // may switch layouts at any time. Only the first group's two plain levels are used: keys behind
@@ -72,9 +68,9 @@ public:
             if (withShift == NoSymbol)
                 XConvertCase(row[0], &plain, &withShift);
             if (plain == symbol)
-                return KeyPlace{static_cast<KeyCode>(code), false};
+                return KeyPlace{static_cast<unsigned>(code)};
             if (withShift == symbol && !shifted)
-                shifted = KeyPlace{static_cast<KeyCode>(code), true};
+                shifted = KeyPlace{static_cast<unsigned>(code), false, false, true};
         }
         return shifted;
     }
@@ -87,39 +83,21 @@ private:
 };
 
 KeySym namedKeySymbol(NamedKey key) {
-    switch (key) {
-    case NamedKey::Enter:
-        return XK_Return;
-    case NamedKey::Tab:
-        return XK_Tab;
-    case NamedKey::Escape:
-        return XK_Escape;
-    case NamedKey::Backspace:
-        return XK_BackSpace;
-    case NamedKey::Delete:
-        return XK_Delete;
-    case NamedKey::Insert:
-        return XK_Insert;
-    case NamedKey::Home:
-        return XK_Home;
-    case NamedKey::End:
-        return XK_End;
-    case NamedKey::PageUp:
-        return XK_Page_Up;
-    case NamedKey::PageDown:
-        return XK_Page_Down;
-    case NamedKey::Up:
-        return XK_Up;
-    case NamedKey::Down:
-        return XK_Down;
-    case NamedKey::Left:
-        return XK_Left;
-    case NamedKey::Right:
-        return XK_Right;
-    case NamedKey::Character:
-        break;
-    default:
+    static constexpr std::pair<NamedKey, KeySym> Symbols[] = {
+        {NamedKey::Enter, XK_Return},   {NamedKey::Tab, XK_Tab},
+        {NamedKey::Escape, XK_Escape},  {NamedKey::Backspace, XK_BackSpace},
+        {NamedKey::Delete, XK_Delete},  {NamedKey::Insert, XK_Insert},
+        {NamedKey::Home, XK_Home},      {NamedKey::End, XK_End},
+        {NamedKey::PageUp, XK_Page_Up}, {NamedKey::PageDown, XK_Page_Down},
+        {NamedKey::Up, XK_Up},          {NamedKey::Down, XK_Down},
+        {NamedKey::Left, XK_Left},      {NamedKey::Right, XK_Right},
+    };
+    // The function keys come one after another in both.
+    if (key >= NamedKey::F1)
         return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
+    for (const auto& [named, symbol] : Symbols) {
+        if (named == key)
+            return symbol;
     }
     return NoSymbol;
 }
@@ -132,59 +110,37 @@ KeySym characterSymbol(char32_t c) {
     return 0x01000000 | c;
 }
 
-KeyCode modifierCode(const KeyboardMap& map, std::initializer_list<KeySym> candidates,
-                     const char* name) {
-    for (const KeySym symbol : candidates) {
-        if (const auto place = map.find(symbol))
-            return place->code;
+unsigned modifierKey(const KeyboardMap& map, Modifier modifier) {
+    const auto first = [&](std::initializer_list<KeySym> candidates, const char* name) {
+        for (const KeySym symbol : candidates) {
+            if (const auto place = map.find(symbol))
+                return place->key;
+        }
+        throw PlatformError(std::string("cannot type keys: the keyboard map has no ") + name +
+                            " key");
+    };
+    switch (modifier) {
+    case Modifier::Ctrl:
+        return first({XK_Control_L, XK_Control_R}, "Ctrl");
+    case Modifier::Alt:
+        return first({XK_Alt_L, XK_Alt_R, XK_Meta_L}, "Alt");
+    case Modifier::Shift:
+        break;
     }
-    throw PlatformError(std::string("cannot type keys: the keyboard map has no ") + name + " key");
+    return first({XK_Shift_L, XK_Shift_R}, "Shift");
 }
 
-// A stroke with its keys looked up, so that every key of a text is known before the first one
-// goes out and a text is never typed in part.
-struct ResolvedStroke {
-    std::vector<KeyCode> held;
-    KeyCode key = 0;
-    int repeat = 1;
-};
-
-std::vector<ResolvedStroke> resolveStrokes(const std::vector<KeyStroke>& strokes,
-                                           const KeyboardMap& map) {
-    std::optional<KeyCode> alt, ctrl, shift;
-    std::vector<ResolvedStroke> resolved;
-    for (const KeyStroke& stroke : strokes) {
+std::vector<KeyEvent> keyEventsOn(const KeyboardMap& map, const std::vector<KeyStroke>& strokes) {
+    const auto place = [&](const KeyStroke& stroke) {
         const KeySym symbol = stroke.key == NamedKey::Character ? characterSymbol(stroke.character)
                                                                 : namedKeySymbol(stroke.key);
-        const auto place = map.find(symbol);
-        if (!place)
+        const auto found = map.find(symbol);
+        if (!found)
             throw PlatformError("cannot type " + keyStrokeText(stroke) +
                                 ": no key of the current keyboard map produces it");
-        ResolvedStroke out;
-        out.key = place->code;
-        out.repeat = stroke.repeat;
-        if (stroke.ctrl) {
-            if (!ctrl)
-                ctrl = modifierCode(map, {XK_Control_L, XK_Control_R}, "Ctrl");
-            out.held.push_back(*ctrl);
-        }
-        if (stroke.alt) {
-            if (!alt)
-                alt = modifierCode(map, {XK_Alt_L, XK_Alt_R, XK_Meta_L}, "Alt");
-            out.held.push_back(*alt);
-        }
-        if (stroke.shift || place->shifted) {
-            if (!shift)
-                shift = modifierCode(map, {XK_Shift_L, XK_Shift_R}, "Shift");
-            out.held.push_back(*shift);
-        }
-        resolved.push_back(out);
-    }
-    return resolved;
-}
-
-void fakeKey(Display* display, KeyCode code, bool press) {
-    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+        return *found;
+    };
+    return keyEvents(strokes, place, [&](Modifier modifier) { return modifierKey(map, modifier); });
 }
 
 } // namespace
@@ -227,17 +183,8 @@ void XTestKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
         return;
     Display* display = open->display();
 
-    const std::vector<ResolvedStroke> strokes = resolveStrokes(keys.strokes, KeyboardMap(display));
-    for (const ResolvedStroke& stroke : strokes) {
-        for (const KeyCode held : stroke.held)
-            fakeKey(display, held, true);
-        for (int i = 0; i < stroke.repeat; ++i) {
-            fakeKey(display, stroke.key, true);
-            fakeKey(display, stroke.key, false);
-        }
-        for (auto held = stroke.held.rbegin(); held != stroke.held.rend(); ++held)
-            fakeKey(display, *held, false);
-    }
+    for (const KeyEvent& event : keyEventsOn(KeyboardMap(display), keys.strokes))
+        XTestFakeKeyEvent(display, event.key, event.down ? True : False, CurrentTime);
 
     if (!wait) {
         XFlush(display);

@@ -4,6 +4,7 @@
 // are replaced by ones that print what they would do, and the warnings are printed too.
 
 #include "exit_windows_power_off.h"
+#include "key_marker_wait.h"
 #include "local_clock.h"
 #include "local_time_setter.h"
 #include "platform/platform_factory.h"
@@ -33,7 +34,8 @@ public:
             m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
             m_notices = std::make_unique<SimulatedNotices>(*m_simulationLog, m_trayNotices);
         } else {
-            m_keys = std::make_unique<win32::SendInputKeyTyper>(m_diagnostics);
+            m_keys = std::make_unique<win32::SendInputKeyTyper>(
+                m_diagnostics, win32::makeKeyMarkerWait(m_toolkit));
             m_powerOff = std::make_unique<win32::ExitWindowsPowerOff>(m_diagnostics);
             m_systemTime = std::make_unique<win32::LocalTimeSetter>();
         }

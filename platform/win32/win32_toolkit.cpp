@@ -10,6 +10,7 @@
 #include "win32_window.h"
 
 #include <iostream>
+#include <string_view>
 
 #include <commctrl.h>
 
@@ -170,6 +171,33 @@ bool Win32Toolkit::load() {
     return true;
 }
 
+namespace {
+
+// The program's own modal boxes handle Tab, Enter and Esc in their dialog manager; their loop
+// does that itself, but not a wait that a handler runs while one of them is open.
+bool handledByDialog(MSG& message) {
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (!root)
+        return false;
+    wchar_t className[16] = {};
+    GetClassNameW(root, className, 16);
+    return std::wstring_view(className) == L"#32770" && IsDialogMessageW(root, &message);
+}
+
+enum class Taken { Nothing, Quit, Message };
+
+// Takes the next message, or the next of `kind`; a WM_QUIT is put back, for run() to see.
+Taken takeMessage(MSG& message, UINT kind = 0) {
+    if (!PeekMessageW(&message, nullptr, kind, kind, PM_REMOVE))
+        return Taken::Nothing;
+    if (message.message != WM_QUIT)
+        return Taken::Message;
+    PostQuitMessage(static_cast<int>(message.wParam));
+    return Taken::Quit;
+}
+
+} // namespace
+
 void Win32Toolkit::handle(MSG& message) {
     // The Tab key moves the focus along the tab order, which is not the order the controls lie
     // in, so the dialog manager's walk through the windows would not do.
@@ -180,20 +208,43 @@ void Win32Toolkit::handle(MSG& message) {
         SendMessageW(main, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, FALSE);
         return;
     }
+    if (handledByDialog(message))
+        return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }
 
 bool Win32Toolkit::processPendingMessages() {
     MSG message;
-    while (!m_closed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
+    while (!m_closed && takeMessage(message) == Taken::Message)
         handle(message);
-    }
     return !m_closed;
+}
+
+void Win32Toolkit::handleMessagesDuring(MessageWait& wait, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!wait.over()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        MSG next{};
+        if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
+            continue;
+        }
+        if (wait.endsBefore(next))
+            return;
+        MSG message{};
+        const Taken taken = takeMessage(message, next.message);
+        if (taken == Taken::Quit)
+            return;
+        if (taken == Taken::Message) {
+            wait.taken(message);
+            handle(message);
+        }
+    }
 }
 
 int Win32Toolkit::run() {

@@ -3,6 +3,7 @@
 // The Win32 binding of the toolkit: one main window with a menu bar, a picture box, text
 // boxes, color buttons and timers, laid out in twips at the window's dots per inch.
 
+#include "message_wait.h"
 #include "message_window.h"
 #include "platform/clock.h"
 #include "platform/handler_dispatch.h"
@@ -11,6 +12,7 @@
 #include "win32_screen.h"
 #include "win32_wake_alarm.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +49,9 @@ public:
     bool load();
     // Handles the messages that are waiting, as run() does; false once the window has closed.
     bool processPendingMessages();
+    // Handles messages as run() does, waiting for them, until the wait is over, it ends before
+    // the next message, `timeout` has passed, or the thread is told to quit.
+    void handleMessagesDuring(MessageWait& wait, std::chrono::milliseconds timeout);
 
     // Where the handlers of the window's other ways in (the notification-area icon) run.
     HandlerDispatch& dispatch() { return m_dispatch; }

@@ -13,7 +13,8 @@ namespace nuvra::win32 {
 
 Win32Window::Win32Window(const WindowDesign& design, UnloadHandler unload,
                          HandlerDispatch& dispatch, Listeners listeners)
-    : m_menus(dispatch), m_unload(std::move(unload), dispatch), m_listeners(std::move(listeners)) {
+    : m_menus(dispatch), m_unload(std::move(unload), dispatch), m_listeners(std::move(listeners)),
+      m_wallClockChanges(m_listeners.wallClockChanged) {
     Creation c;
     c.windowClass.lpszClassName = L"NuvraWindow";
     c.windowClass.hIcon = loadProgramIcon(GetSystemMetrics(SM_CXICON));
@@ -181,6 +182,8 @@ void Win32Window::stateMayHaveChanged() {
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const auto answer = reflectToControl(message, wParam, lParam))
         return *answer;
+    if (const auto answer = m_wallClockChanges.handle(message, wParam))
+        return *answer;
     switch (message) {
     case WM_COMMAND:
         if (lParam == 0 && HIWORD(wParam) == 0 && m_menus.choose(LOWORD(wParam)))
@@ -219,24 +222,6 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // screen; it then reaches past the edges rather than cutting the picture off.
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
         return 0;
-    case WM_TIMECHANGE:
-        // The clock was set, or the time zone changed. GetLocalTime already reads the new local
-        // time; what is drawn and watched catches up now rather than at the next second.
-        if (m_listeners.wallClockChanged)
-            m_listeners.wallClockChanged();
-        return 0;
-    case WM_SETTINGCHANGE:
-        // A change of time zone may come as this instead. Any other setting costs one look at
-        // the clock, and goes on to the default handling.
-        if (m_listeners.wallClockChanged)
-            m_listeners.wallClockChanged();
-        break;
-    case WM_POWERBROADCAST:
-        // The clock went on while the machine slept.
-        if ((wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) &&
-            m_listeners.wallClockChanged)
-            m_listeners.wallClockChanged();
-        return TRUE;
     case WM_ACTIVATE:
         // The control that had the focus gets it back when the window is active again, as in a
         // dialog box, rather than the frame.

@@ -6,6 +6,7 @@
 #include "platform/handler_dispatch.h"
 #include "platform/window.h"
 #include "tab_order.h"
+#include "wall_clock_changes.h"
 
 #include <functional>
 #include <optional>
@@ -67,6 +68,7 @@ private:
     MenuBar m_menus;
     WindowUnload m_unload;
     Listeners m_listeners;
+    WallClockChanges m_wallClockChanges;
     TabOrder m_tabOrder;
     WindowState m_reportedState = WindowState::Normal;
     std::optional<WindowState> m_stateAtShow;

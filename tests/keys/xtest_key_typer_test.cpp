@@ -1,6 +1,7 @@
 #include "platform/linux/xtest_key_typer.h"
 
 #include "core/shutdown_keys.h"
+#include "key_typer_contract.h"
 #include "platform/platform_error.h"
 #include "platform/qt/x11_settle.h"
 #include "private_session.h"
@@ -18,17 +19,14 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace nuvra {
 namespace {
 
-class RecordingDiagnostics final : public Diagnostics {
-public:
-    void report(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
+using test::RecordingDiagnostics;
 
 // Brings a window up and gives it the keyboard. Nothing manages windows under Xvfb, so the
 // window takes the focus itself, and the keys go nowhere until the server has given it.
@@ -39,20 +37,6 @@ public:
         return ::testing::AssertionFailure() << "the test window never became active";
     return ::testing::AssertionSuccess();
 }
-
-class XTestKeyTyperTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!test::inPrivateSession())
-            GTEST_SKIP() << test::NoPrivateSessionReason;
-    }
-    void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
-
-    RecordingDiagnostics m_diagnostics;
-    XTestKeyTyper m_strokes{m_diagnostics, makeX11Settle()};
-    // Key texts reach the typer as the window's handlers send them: read once, above it.
-    KeyTextTyper m_typer{m_strokes};
-};
 
 // A dialog, so that Enter presses the focused button as it does in the program's boxes.
 class FormDialog : public QDialog {
@@ -73,49 +57,71 @@ public:
     int secondClicks = 0;
 };
 
-TEST_F(XTestKeyTyperTest, TypedCharactersArriveAsWritten) {
-    FormDialog dialog;
-    ASSERT_TRUE(showActive(dialog));
-    struct Case {
-        const char* name;
-        const char* keys;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"plain characters", "abc 123", "abc 123"},
-        {"characters that need Shift", "A+b{%}:?Z", "AB%:?Z"},
-        {"the notation's own characters", "{+}{^}{%}{~}{{}{}}{(}{)}", "+^%~{}()"},
-        {"a letter key in braces stays unshifted", "{F}{f}", "ff"},
-        {"editing keys and repeats", "abcd{Left 2}{BS}X{End}!", "aXcd!"},
-        {"home and delete", "xyz{Home}{Del}", "yz"},
-        {"Ctrl", "old^atyped", "typed"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        dialog.edit.clear();
-        dialog.edit.setFocus();
-        m_typer.typeKeys(c.keys, true);
-        EXPECT_EQ(dialog.edit.text().toStdString(), c.text);
+class XTestKeyTyperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::inPrivateSession())
+            GTEST_SKIP() << test::NoPrivateSessionReason;
     }
-}
+    void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
 
-TEST_F(XTestKeyTyperTest, TabMovesTheFocusAndEnterPressesTheFocusedButton) {
-    FormDialog dialog;
-    ASSERT_TRUE(showActive(dialog));
-    dialog.edit.setFocus();
+    RecordingDiagnostics m_diagnostics;
+    XTestKeyTyper m_strokes{m_diagnostics, makeX11Settle()};
 
-    m_typer.typeKeys("{Tab}", true);
-    EXPECT_EQ(QApplication::focusWidget(), &dialog.first);
-    m_typer.typeKeys("{Enter}", true);
-    EXPECT_EQ(dialog.firstClicks, 1);
+public:
+    // Key texts reach the typer as the window's handlers send them: read once, above it.
+    KeyTextTyper typer{m_strokes};
+};
 
-    m_typer.typeKeys("+{Tab}", true);
-    EXPECT_EQ(QApplication::focusWidget(), &dialog.edit);
-    m_typer.typeKeys("{Tab 2}~", true);
-    EXPECT_EQ(QApplication::focusWidget(), &dialog.second);
-    EXPECT_EQ(dialog.secondClicks, 1);
-    EXPECT_EQ(dialog.firstClicks, 1);
-}
+// The shared contract's binding: the edit field and the form are one dialog.
+class XTestBinding : public XTestKeyTyperTest {
+public:
+    static constexpr const char* noKeyError =
+        "cannot type \u20ac: no key of the current keyboard map produces it";
+
+    static std::vector<test::TypedCase> bindingTypedCases() {
+        return {
+            {"the notation's own characters with the parentheses", "{+}{^}{%}{~}{{}{}}{(}{)}",
+             "+^%~{}()"},
+            {"Ctrl", "old^atyped", "typed"},
+        };
+    }
+
+    ::testing::AssertionResult showEdit() { return showForm(); }
+    void clearEdit() {
+        m_dialog->edit.clear();
+        m_dialog->edit.setFocus();
+    }
+    std::string editText() const { return m_dialog->edit.text().toStdString(); }
+
+    ::testing::AssertionResult showForm() {
+        m_dialog.emplace();
+        auto shown = showActive(*m_dialog);
+        m_dialog->edit.setFocus();
+        return shown;
+    }
+    test::FormControl focusedFormControl() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus == &m_dialog->edit     ? test::FormControl::Edit
+               : focus == &m_dialog->first  ? test::FormControl::First
+               : focus == &m_dialog->second ? test::FormControl::Second
+                                            : test::FormControl::Other;
+    }
+    int clicks(test::FormControl button) const {
+        return button == test::FormControl::First ? m_dialog->firstClicks : m_dialog->secondClicks;
+    }
+
+private:
+    std::optional<FormDialog> m_dialog;
+};
+
+} // namespace
+
+namespace test {
+INSTANTIATE_TYPED_TEST_SUITE_P(XTestKeyTyper, KeyTyperContract, XTestBinding);
+} // namespace test
+
+namespace {
 
 // The shutdown sequence quits the program through its own menu, as a user would.
 TEST_F(XTestKeyTyperTest, TheShutdownKeysWalkTheMenuAndQuit) {
@@ -131,50 +137,20 @@ TEST_F(XTestKeyTyperTest, TheShutdownKeysWalkTheMenuAndQuit) {
     window.resize(300, 200);
     ASSERT_TRUE(showActive(window));
 
-    m_typer.typeKeys(MenuKeyText, true);
+    typer.typeKeys(MenuKeyText, true);
     EXPECT_TRUE(fileMenu->isVisible());
-    m_typer.typeKeys(UpKeyText, true);
+    typer.typeKeys(UpKeyText, true);
     EXPECT_EQ(fileMenu->activeAction(), exitAction);
-    m_typer.typeKeys(EnterKeyText, true);
+    typer.typeKeys(EnterKeyText, true);
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(window.isVisible());
 
     // The rest of the sequence goes to whatever has the focus now, and must not stop it.
-    m_typer.typeKeys(TabKeyText, true);
-    m_typer.typeKeys(EnterKeyText, true);
-    m_typer.typeKeys(TabKeyText, false);
-    m_typer.typeKeys(EnterKeyText, false);
+    typer.typeKeys(TabKeyText, true);
+    typer.typeKeys(EnterKeyText, true);
+    typer.typeKeys(TabKeyText, false);
+    typer.typeKeys(EnterKeyText, false);
     EXPECT_EQ(exits, 1);
-}
-
-TEST_F(XTestKeyTyperTest, MalformedTextIsRefusedBeforeAnyKeyGoesOut) {
-    FormDialog dialog;
-    ASSERT_TRUE(showActive(dialog));
-    dialog.edit.setFocus();
-    try {
-        m_typer.typeKeys("abc{Entr}", true);
-        FAIL() << "no error for a malformed key text";
-    } catch (const PlatformError& error) {
-        EXPECT_STREQ(error.what(), "cannot type keys: key text \"abc{Entr}\": unknown key name "
-                                   "\"Entr\" at column 4");
-    }
-    m_typer.typeKeys("", true);
-    EXPECT_EQ(dialog.edit.text().toStdString(), "");
-}
-
-TEST_F(XTestKeyTyperTest, ACharacterNoKeyProducesIsAnError) {
-    FormDialog dialog;
-    ASSERT_TRUE(showActive(dialog));
-    dialog.edit.setFocus();
-    try {
-        m_typer.typeKeys("ab\u20ac", true);
-        FAIL() << "no error for a character the keyboard map lacks";
-    } catch (const PlatformError& error) {
-        EXPECT_STREQ(error.what(),
-                     "cannot type \u20ac: no key of the current keyboard map produces it");
-    }
-    m_typer.typeKeys("", true);
-    EXPECT_EQ(dialog.edit.text().toStdString(), "");
 }
 
 // Where keys cannot be injected, the shutdown sequence must still reach its power-off request:

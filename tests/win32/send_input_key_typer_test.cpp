@@ -1,7 +1,11 @@
 #include "core/shutdown_keys.h"
+#include "key_typer_contract.h"
 #include "platform/platform_error.h"
 #include "platform/win32/dialog_template.h"
+#include "platform/win32/key_marker_wait.h"
+#include "platform/win32/local_clock.h"
 #include "platform/win32/send_input_key_typer.h"
+#include "platform/win32/win32_toolkit.h"
 #include "private_wine_session.h"
 #include "test_windows.h"
 
@@ -11,20 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace nuvra::win32 {
 namespace {
 
+using test::RecordingDiagnostics;
 using test::RecordingWindow;
 using ::testing::HasSubstr;
-
-class RecordingDiagnostics final : public Diagnostics {
-public:
-    void report(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
 
 // The keys go into the private Wine desktop, to windows of the test's own.
 class SendInputKeyTyperTest : public ::testing::Test {
@@ -36,9 +36,14 @@ protected:
     void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
 
     RecordingDiagnostics m_diagnostics;
-    SendInputKeyTyper m_strokes{m_diagnostics};
+    LocalClock m_clock;
+    // The wait for the keys handles the messages as the program's event loop does.
+    Win32Toolkit m_toolkit{m_clock};
+    SendInputKeyTyper m_strokes{m_diagnostics, makeKeyMarkerWait(m_toolkit)};
+
+public:
     // Key texts reach the typer as the window's handlers send them: read once, above it.
-    KeyTextTyper m_typer{m_strokes};
+    KeyTextTyper typer{m_strokes};
 };
 
 // A window with an edit field that has the keyboard.
@@ -67,36 +72,10 @@ private:
     RecordingWindow m_window;
 };
 
-TEST_F(SendInputKeyTyperTest, TypedCharactersHaveArrivedWhenTheCallReturns) {
-    EditWindow window;
-    ASSERT_TRUE(window.showWithFocus());
-    struct Case {
-        const char* name;
-        const char* keys;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"plain characters", "abc 123", "abc 123"},
-        {"characters that need Shift", "A+b{%}:?Z", "AB%:?Z"},
-        // Not "{(}" and "{)}": Wine finds no key for them in the private Xvfb's keyboard map,
-        // which has a keypad parenthesis key of its own; Windows' US layout has Shift+9 and 0.
-        {"the notation's own characters", "{+}{^}{%}{~}{{}{}}", "+^%~{}"},
-        {"a letter key in braces stays unshifted", "{F}{f}", "ff"},
-        {"editing keys and repeats", "abcd{Left 2}{BS}X{End}!", "aXcd!"},
-        {"home and delete", "xyz{Home}{Del}", "yz"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetWindowTextW(window.edit, L"");
-        m_typer.typeKeys(c.keys, true);
-        EXPECT_EQ(window.text(), c.text);
-    }
-}
-
 TEST_F(SendInputKeyTyperTest, AltWithALetterReachesTheWindowAsASystemKey) {
     EditWindow window;
     ASSERT_TRUE(window.showWithFocus());
-    m_typer.typeKeys(MenuKeyText, true);
+    typer.typeKeys(MenuKeyText, true);
     const auto& received = window.received();
     const auto altF = std::find_if(received.begin(), received.end(), [&](const auto& m) {
         return m.window == window.edit && m.message == WM_SYSKEYDOWN && m.wParam == 'F';
@@ -148,25 +127,58 @@ private:
     }
 };
 
-TEST_F(SendInputKeyTyperTest, TabMovesTheFocusAndEnterPressesTheFocusedButton) {
-    FormDialog dialog;
-    ASSERT_NE(dialog.box, nullptr);
-    SetForegroundWindow(dialog.box);
-    ASSERT_TRUE(test::pumpUntil([&] { return GetForegroundWindow() == dialog.box; }));
-    SetFocus(dialog.control(FormDialog::EditId));
+// The shared contract's binding: the edit field in a window of its own, the form a dialog box.
+class SendInputBinding : public SendInputKeyTyperTest {
+public:
+    static constexpr const char* noKeyError =
+        "cannot type \u20ac: no key of the current keyboard layout produces it";
 
-    m_typer.typeKeys("{Tab}", true);
-    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::FirstId));
-    m_typer.typeKeys("{Enter}", true);
-    EXPECT_EQ(dialog.firstClicks, 1);
+    // Not "{(}" and "{)}": Wine finds no key for them in the private Xvfb's keyboard map, which
+    // has a keypad parenthesis key of its own; Windows' US layout has Shift+9 and 0.
+    static std::vector<test::TypedCase> bindingTypedCases() { return {}; }
 
-    m_typer.typeKeys("+{Tab}", true);
-    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::EditId));
-    m_typer.typeKeys("{Tab 2}~", true);
-    EXPECT_EQ(GetFocus(), dialog.control(FormDialog::SecondId));
-    EXPECT_EQ(dialog.secondClicks, 1);
-    EXPECT_EQ(dialog.firstClicks, 1);
-}
+    ::testing::AssertionResult showEdit() {
+        m_edit.emplace();
+        return m_edit->showWithFocus();
+    }
+    void clearEdit() { SetWindowTextW(m_edit->edit, L""); }
+    std::string editText() const { return m_edit->text(); }
+
+    ::testing::AssertionResult showForm() {
+        m_form.emplace();
+        if (!m_form->box)
+            return ::testing::AssertionFailure() << "the dialog box was not created";
+        SetForegroundWindow(m_form->box);
+        if (!test::pumpUntil([&] { return GetForegroundWindow() == m_form->box; }))
+            return ::testing::AssertionFailure() << "the dialog box never became active";
+        SetFocus(m_form->control(FormDialog::EditId));
+        return ::testing::AssertionSuccess();
+    }
+    test::FormControl focusedFormControl() const {
+        const HWND focus = GetFocus();
+        return focus == m_form->control(FormDialog::EditId)     ? test::FormControl::Edit
+               : focus == m_form->control(FormDialog::FirstId)  ? test::FormControl::First
+               : focus == m_form->control(FormDialog::SecondId) ? test::FormControl::Second
+                                                                : test::FormControl::Other;
+    }
+    int clicks(test::FormControl button) const {
+        return button == test::FormControl::First ? m_form->firstClicks : m_form->secondClicks;
+    }
+
+private:
+    std::optional<EditWindow> m_edit;
+    std::optional<FormDialog> m_form;
+};
+
+} // namespace
+} // namespace nuvra::win32
+
+namespace nuvra::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(SendInputKeyTyper, KeyTyperContract, win32::SendInputBinding);
+} // namespace nuvra::test
+
+namespace nuvra::win32 {
+namespace {
 
 // The shutdown sequence quits the program through its own menu, as a user would. The menu runs
 // a modal loop of its own, so each waiting call must return while it is open.
@@ -187,29 +199,15 @@ TEST_F(SendInputKeyTyperTest, TheShutdownKeysWalkTheMenuAndQuit) {
     ASSERT_TRUE(window.showActive());
 
     for (const char* keys : {MenuKeyText, UpKeyText, EnterKeyText, TabKeyText, EnterKeyText})
-        m_typer.typeKeys(keys, true);
-    m_typer.typeKeys(TabKeyText, false);
-    m_typer.typeKeys(EnterKeyText, false);
+        typer.typeKeys(keys, true);
+    typer.typeKeys(TabKeyText, false);
+    typer.typeKeys(EnterKeyText, false);
 
     // The event loop opens the menu and walks it with the keys that wait in the queue.
     EXPECT_TRUE(test::pumpUntil([&] { return !commands.empty(); })) << "no entry was chosen";
     test::pumpPending();
     EXPECT_EQ(commands, std::vector<WPARAM>{ExitId});
     EXPECT_FALSE(IsWindowVisible(window.handle()));
-}
-
-TEST_F(SendInputKeyTyperTest, ACharacterNoKeyProducesIsRefusedBeforeAnyKeyGoesOut) {
-    EditWindow window;
-    ASSERT_TRUE(window.showWithFocus());
-    try {
-        m_typer.typeKeys("ab\u20ac", true);
-        FAIL() << "no error for a character the keyboard layout lacks";
-    } catch (const PlatformError& error) {
-        EXPECT_STREQ(error.what(),
-                     "cannot type \u20ac: no key of the current keyboard layout produces it");
-    }
-    test::pumpPending();
-    EXPECT_EQ(window.text(), "");
 }
 
 // Stands in for SendInput: takes the first `accepted` events of each call, then fails with
@@ -234,7 +232,7 @@ struct SendInputStandIn {
 TEST(SendInputKeyTyperRefused, ARefusalIsReportedOnceAndEveryCallReturns) {
     RecordingDiagnostics diagnostics;
     SendInputStandIn standIn;
-    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    SendInputKeyTyper strokes(diagnostics, nullptr, standIn.call());
     KeyTextTyper typer(strokes);
     for (int call = 0; call < 3; ++call) {
         EXPECT_NO_THROW(typer.typeKeys(MenuKeyText, true));
@@ -252,7 +250,7 @@ TEST(SendInputKeyTyperRefused, AltIsReleasedWhenOnlyPartOfTheKeysWentOut) {
     RecordingDiagnostics diagnostics;
     SendInputStandIn standIn;
     standIn.accepted = 2; // Alt and F pressed, neither released
-    SendInputKeyTyper strokes(diagnostics, standIn.call());
+    SendInputKeyTyper strokes(diagnostics, nullptr, standIn.call());
     KeyTextTyper(strokes).typeKeys(MenuKeyText, false);
 
     ASSERT_EQ(standIn.given.size(), 2u);
