@@ -15,15 +15,4 @@ public:
     virtual void typeStrokes(const KeySequence& keys, bool wait) = 0;
 };
 
-// Types a key text ("%{F}", "{Tab}", ...): the text is read here, once, for every platform, and
-// a malformed one fails with PlatformError before any key goes out.
-class KeyTextTyper {
-public:
-    explicit KeyTextTyper(KeyStrokeTyper& strokes) : m_strokes(strokes) {}
-    void typeKeys(const std::string& keyText, bool wait);
-
-private:
-    KeyStrokeTyper& m_strokes;
-};
-
 } // namespace nuvra

@@ -1,45 +1,80 @@
-// The time box's shutdown time: what is accepted becomes an HH:MM the watcher can match (the
-// clock's own HH:MM of some minute of the day), and normalises to itself. Whatever the box
-// holds, a day of the watcher's minutes brings at most the two warnings, and only for a text
-// the watcher can match.
+// The time box's shutdown time, driven through the shutdown timer over a day of the watcher's
+// minutes: what is accepted becomes an HH:MM the clock shows in exactly one minute, which is the
+// one minute the sequence starts in; a day brings at most the two warnings; whatever the box
+// holds while armed is reached only if it is the clock's own HH:MM.
 
-#include "core/shutdown_warnings.h"
+#include "core/shutdown_timer.h"
 #include "core/time_text.h"
 #include "fuzz_check.h"
 
-#include <cstdio>
+#include <string>
 
 using namespace nuvra;
 
 namespace {
 
-void checkWarnings(std::string_view watched) {
-    ShutdownWarnings warnings;
-    int shown = 0;
-    auto count = [&](const ShutdownWarnings::Step& step) { shown += step.show.has_value(); };
-    count(warnings.arm(watched, "00:00:30"));
-    for (int minute = 1; minute < 24 * 60; ++minute) {
-        char now[8];
-        std::snprintf(now, sizeof now, "%02d:%02d", minute / 60, minute % 60);
-        count(warnings.tick(watched, now));
+struct Counted : ShutdownActions {
+    int refused = 0, warnings = 0;
+    std::string armedFor;
+    void refuseTime(const std::string&) override { ++refused; }
+    void showShutdownTime(const std::string&) override {}
+    void setTimers(const ShutdownTimers&) override {}
+    void showArmed(const std::string& time) override { armedFor = time; }
+    void showDisarmed() override {}
+    void typeKeys(const KeySequence&, bool) override {}
+    void requestPowerOff() override {}
+    void warn(const ShutdownWarning&) override { ++warnings; }
+    void withdrawWarning() override {}
+};
+
+LocalDateTime minute(int m) {
+    return {2026, 12, 12, m / 60, m % 60, 30, 0};
+}
+
+// Ticks the watcher through a day; returns the minutes in which the closing stage came.
+int triggeredMinutes(ShutdownTimer& timer, std::string_view typed) {
+    int triggered = 0;
+    for (int m = 0; m < 24 * 60; ++m) {
+        timer.watcherTick(minute(m));
+        if (timer.timers().closingStage) {
+            ++triggered;
+            fuzz::check(shutdownTimeText(m) == *normalisedShutdownTime(typed),
+                        "the sequence starts in the armed minute only", typed);
+            timer.disarm();
+            timer.arm(typed, minute(m));
+        }
     }
-    fuzz::check(shown <= 2, "at most two warnings a day", watched);
-    fuzz::check(shown == 0 || normalisedShutdownTime(watched) == watched,
-                "warnings only for a time the watcher can match", watched);
+    return triggered;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view typed = fuzz::asText(data, size);
-    checkWarnings(typed);
+    Counted actions;
+    ShutdownTimer timer(actions);
+    timer.arm(typed, minute(0));
     const auto normalised = normalisedShutdownTime(typed);
-    if (!normalised)
-        return 0;
-    const auto time = parseTimeOfDay(*normalised);
-    fuzz::check(time.has_value(), "an accepted time reads as a time of day", typed);
-    fuzz::check(timeText(*time).substr(0, 5) == *normalised,
-                "the clock shows exactly this HH:MM in that minute", typed);
-    fuzz::check(normalisedShutdownTime(*normalised) == normalised, "normalising is stable", typed);
+    fuzz::check(timer.armed() == normalised.has_value(), "armed exactly for a time", typed);
+    if (normalised) {
+        fuzz::check(actions.armedFor == *normalised, "armed for the normalised time", typed);
+        const auto time = parseTimeOfDay(*normalised);
+        fuzz::check(time.has_value(), "an accepted time reads as a time of day", typed);
+        fuzz::check(timeText(*time).substr(0, 5) == *normalised,
+                    "the clock shows exactly this HH:MM in that minute", typed);
+        fuzz::check(normalisedShutdownTime(*normalised) == normalised, "normalising is stable",
+                    typed);
+        fuzz::check(triggeredMinutes(timer, typed) == 1, "exactly one armed minute a day", typed);
+    }
+    // The box edited to this text while armed: reached only if it is the clock's own HH:MM.
+    Counted edited;
+    ShutdownTimer watching(edited);
+    watching.arm("00:00", minute(0));
+    watching.shutdownTimeEdited(typed, minute(0));
+    for (int m = 1; m < 24 * 60; ++m)
+        watching.watcherTick(minute(m));
+    fuzz::check(edited.warnings <= 2, "at most two warnings a day", typed);
+    fuzz::check(watching.timers().closingStage == (normalised == typed && typed != "00:00"),
+                "an edited text is reached only in the clock's own form", typed);
     return 0;
 }

@@ -20,8 +20,8 @@
 // loop of its own until later keys choose an entry. So each binding walks the shutdown
 // sequence through a menu in its own file.
 
+#include "key_text_typer.h"
 #include "platform/diagnostics.h"
-#include "platform/key_typer.h"
 #include "platform/platform_error.h"
 
 #include <gtest/gtest.h>

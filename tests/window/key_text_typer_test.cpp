@@ -1,8 +1,8 @@
 // Key texts are read once, above every binding: the fake one sees only well-formed sequences,
 // so a typo in the texts the window sends fails here as it would on a real keyboard.
 
+#include "key_text_typer.h"
 #include "platform/fake/fake_services.h"
-#include "platform/key_typer.h"
 #include "platform/platform_error.h"
 
 #include <gtest/gtest.h>
