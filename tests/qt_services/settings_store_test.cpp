@@ -1,5 +1,6 @@
 #include "platform/platform_error.h"
 #include "platform/qt/qt_settings_store.h"
+#include "settings_store_contract.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <ostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,31 +87,13 @@ ino_t inodeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-TEST(QtSettingsStoreTest, TextsComeBackExactlyInThisRunAndALaterOne) {
-    // The color texts, then texts that INI quoting and escaping must carry through too.
-    const std::vector<std::string> texts{" 0",    " 7",   " 12",   "-3", "5",    "",          " 7 ",
-                                         "\"7\"", "1, 2", "a;b=c", "@x", "é\\n", "two\nlines"};
+// What a person opening the file finds: the key in the section's group, the text quoted where
+// QSettings must keep its blanks.
+TEST(QtSettingsStoreTest, AValueLandsInItsSectionsGroupOfTheSettingsFile) {
     ConfigHomeGuard home;
-    QtSettingsStore store;
-    for (const std::string& text : texts) {
-        SCOPED_TRACE("\"" + text + "\"");
-        store.writeSetting("Vantor", "Hands", "Hcolor", text);
-        EXPECT_EQ(store.readSetting("Vantor", "Hands", "Hcolor"), text);
-        EXPECT_EQ(QtSettingsStore().readSetting("Vantor", "Hands", "Hcolor"), text);
-    }
+    QtSettingsStore().writeSetting("Vantor", "Hands", "Hcolor", " 7");
     EXPECT_TRUE(QFileInfo(home.settingsFile()).isFile());
-    EXPECT_TRUE(readFile(home.settingsFile()).contains("[Hands]"));
-}
-
-TEST(QtSettingsStoreTest, AnAbsentKeyOrFileReadsAsEmpty) {
-    ConfigHomeGuard home;
-    QtSettingsStore store;
-    EXPECT_EQ(store.readSetting("Vantor", "Hands", "Hcolor"), "");
-    EXPECT_FALSE(QFileInfo::exists(home.settingsFolder())) << "reading must not create anything";
-
-    store.writeSetting("Vantor", "Hands", "Mcolor", " 3");
-    EXPECT_EQ(store.readSetting("Vantor", "Hands", "Hcolor"), "");
-    EXPECT_EQ(store.readSetting("Vantor", "Other", "Mcolor"), "");
+    EXPECT_EQ(readFile(home.settingsFile()), "[Hands]\nHcolor=\" 7\"\n");
 }
 
 TEST(QtSettingsStoreTest, ReadsHandWrittenFiles) {
@@ -168,21 +152,6 @@ TEST(QtSettingsStoreTest, AnUnparsableFileIsReportedAndNotOverwritten) {
     }
     EXPECT_THROW(store.writeSetting("Vantor", "Hands", "Hcolor", " 7"), PlatformError);
     EXPECT_EQ(readFile(home.settingsFile()), contents);
-}
-
-TEST(QtSettingsStoreTest, ASettingsFileThatIsAFolderCannotBeRead) {
-    ConfigHomeGuard home;
-    ASSERT_TRUE(QDir().mkpath(home.settingsFile()));
-    try {
-        QtSettingsStore().readSetting("Vantor", "Hands", "Hcolor");
-        ADD_FAILURE() << "reading did not throw";
-    } catch (const PlatformError& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot read the settings file " +
-                                             home.settingsFile().toStdString() +
-                                             ": it is a folder, not a file"),
-                  std::string::npos)
-            << e.what();
-    }
 }
 
 // Runs fn on a thread of its own that has given up root's right to write where the permissions
@@ -246,51 +215,6 @@ private:
     QByteArray m_path;
 };
 
-struct WriteFailure {
-    const char* name;
-    // Breaks the configuration folder (which holds a settings file already, unless the case
-    // replaces it) and returns the cause the error must give.
-    std::function<std::string(const ConfigHomeGuard&)> breakFolder;
-    // Runs the write under whatever makes the breakage bite; false when it cannot here.
-    std::function<bool(const ConfigHomeGuard&, const std::function<void()>&)> run;
-};
-
-void PrintTo(const WriteFailure& failure, std::ostream* out) {
-    *out << failure.name;
-}
-
-class QtSettingsStoreWriteFailureTest : public testing::TestWithParam<WriteFailure> {};
-
-TEST_P(QtSettingsStoreWriteFailureTest, ThrowsNamingTheFileAndCauseAndKeepsTheOldFile) {
-    const WriteFailure& failure = GetParam();
-    ConfigHomeGuard home;
-    QtSettingsStore store;
-    store.writeSetting("Vantor", "Hands", "Hcolor", " 7");
-    const std::string cause = failure.breakFolder(home);
-    const QMap<QString, QByteArray> before = snapshot(home.path());
-
-    // Long enough to go past the file size limit of the cut-short case.
-    const std::string value(4000, '7');
-    std::string message;
-    const bool ran = failure.run(home, [&] {
-        try {
-            store.writeSetting("Vantor", "Hands", "Hcolor", value);
-        } catch (const PlatformError& e) {
-            message = e.what();
-        }
-    });
-    if (!ran)
-        GTEST_SKIP() << "this process can write into a read-only folder even without "
-                        "CAP_DAC_OVERRIDE, so the case cannot be staged here";
-
-    ASSERT_FALSE(message.empty()) << "the write did not throw";
-    EXPECT_NE(message.find("cannot save the settings file " + home.settingsFile().toStdString() +
-                           ": " + cause),
-              std::string::npos)
-        << message;
-    EXPECT_EQ(snapshot(home.path()), before) << "the failed write changed the folder";
-}
-
 TEST(ReplaceFileAtomicallyTest, AShortWriteLeavesTheOldFileAndNothingElse) {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -323,44 +247,99 @@ bool canCreateFileIn(const QString& folder) {
     return created;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QtSettingsStoreWriteFailureTest,
-    testing::Values(
-        WriteFailure{"ReadOnlyFolder",
-                     [](const ConfigHomeGuard& home) {
-                         return "cannot create a file in the folder " +
-                                home.settingsFolder().toStdString() + ": ";
-                     },
-                     [](const ConfigHomeGuard& home, const std::function<void()>& write) {
-                         const ReadOnlyFolderGuard readOnly(home.settingsFolder());
-                         bool writable = false;
-                         runWithoutOverridingPermissions([&] {
-                             writable = canCreateFileIn(home.settingsFolder());
-                             if (!writable)
-                                 write();
-                         });
-                         return !writable;
-                     }},
-        WriteFailure{"SettingsFolderIsAFile",
-                     [](const ConfigHomeGuard& home) {
-                         QDir(home.settingsFolder()).removeRecursively();
-                         writeFile(home.settingsFolder(), "not a folder\n");
-                         return home.settingsFolder().toStdString() + " is a file, not a folder";
-                     },
-                     [](const ConfigHomeGuard&, const std::function<void()>& write) {
-                         write();
-                         return true;
-                     }},
-        WriteFailure{"WriteCutShort",
-                     [](const ConfigHomeGuard&) {
-                         return std::string("the new contents could not be prepared in full");
-                     },
-                     [](const ConfigHomeGuard&, const std::function<void()>& write) {
-                         const FileSizeLimitGuard limit(1024);
-                         write();
-                         return true;
-                     }}),
-    [](const testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
+// The INI file in a configuration folder of the test's own.
+class QtSettingsBinding : public testing::Test {
+public:
+    using Failure = test::StagedFailure<QtSettingsBinding>;
+    using Runner = std::function<bool(QtSettingsBinding&, const std::function<void()>&)>;
+
+    std::unique_ptr<SettingsStore> newStore() const { return std::make_unique<QtSettingsStore>(); }
+    testing::AssertionResult holdsNothing() const {
+        if (!QFileInfo::exists(home().settingsFolder()))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << home().settingsFolder().toStdString() << " exists";
+    }
+    std::string place() const { return home().settingsFile().toStdString(); }
+
+    static std::vector<Failure> readFailures() {
+        return {{"SettingsFileIsAFolder",
+                 [](QtSettingsBinding& binding) {
+                     const QString file = binding.home().settingsFile();
+                     EXPECT_TRUE(QFile::remove(file) && QDir().mkpath(file));
+                     return "cannot read the settings file " + file.toStdString() +
+                            ": it is a folder, not a file";
+                 },
+                 test::callAsItIs<QtSettingsBinding>}};
+    }
+
+    static std::vector<Failure> writeFailures() {
+        return {
+            {"ReadOnlyFolder",
+             [](QtSettingsBinding& binding) {
+                 return binding.saveError("cannot create a file in the folder " +
+                                          binding.home().settingsFolder().toStdString() + ": ");
+             },
+             leavingTheFolderAsItWas(
+                 [](QtSettingsBinding& binding, const std::function<void()>& write) {
+                     const QString folder = binding.home().settingsFolder();
+                     const ReadOnlyFolderGuard readOnly(folder);
+                     bool writable = false;
+                     runWithoutOverridingPermissions([&] {
+                         writable = canCreateFileIn(folder);
+                         if (!writable)
+                             write();
+                     });
+                     return !writable;
+                 })},
+            {"SettingsFolderIsAFile",
+             [](QtSettingsBinding& binding) {
+                 const QString folder = binding.home().settingsFolder();
+                 QDir(folder).removeRecursively();
+                 writeFile(folder, "not a folder\n");
+                 return binding.saveError(folder.toStdString() + " is a file, not a folder");
+             },
+             leavingTheFolderAsItWas(test::callAsItIs<QtSettingsBinding>)},
+            {"WriteCutShort",
+             [](QtSettingsBinding& binding) {
+                 return binding.saveError("the new contents could not be prepared in full");
+             },
+             leavingTheFolderAsItWas([](QtSettingsBinding&, const std::function<void()>& write) {
+                 const FileSizeLimitGuard limit(1024);
+                 write();
+                 return true;
+             })},
+        };
+    }
+
+    // A new, empty configuration folder in place of the one in use.
+    void emptyPlace() { m_home.emplace(); }
+    const ConfigHomeGuard& home() const { return *m_home; }
+
+private:
+    std::string saveError(const std::string& cause) const {
+        return "cannot save the settings file " + home().settingsFile().toStdString() + ": " +
+               cause;
+    }
+
+    // A failed write leaves every file of the configuration folder as it was, not only the value.
+    static Runner leavingTheFolderAsItWas(Runner run) {
+        return [run](QtSettingsBinding& binding, const std::function<void()>& write) {
+            const QMap<QString, QByteArray> before = snapshot(binding.home().path());
+            const bool ran = run(binding, write);
+            if (ran) {
+                EXPECT_EQ(snapshot(binding.home().path()), before)
+                    << "the failed write changed the folder";
+            }
+            return ran;
+        };
+    }
+
+    std::optional<ConfigHomeGuard> m_home{std::in_place};
+};
 
 } // namespace
+
+namespace test {
+INSTANTIATE_TYPED_TEST_SUITE_P(QtSettingsStore, SettingsStoreContract, QtSettingsBinding);
+} // namespace test
 } // namespace nuvra
