@@ -2,21 +2,20 @@
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/wide_text.h"
 #include "private_wine_session.h"
+#include "settings_store_contract.h"
 
 #include <windows.h>
 
 #include <sddl.h>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace nuvra::win32 {
 namespace {
-
-using ::testing::HasSubstr;
 
 // The keys the program itself uses, in the private prefix's registry; every test starts without
 // them and leaves none behind.
@@ -45,41 +44,6 @@ protected:
 
     RegistrySettingsStore m_store;
 };
-
-TEST_F(RegistrySettingsStoreTest, TextsComeBackExactlyAlsoThroughAnotherStore) {
-    // The colour texts, then texts with blanks, other scripts and characters outside the BMP.
-    const std::vector<std::string> texts{" 0",
-                                         " 7",
-                                         " 12",
-                                         "-3",
-                                         "5",
-                                         "",
-                                         " 7 ",
-                                         "\"7\"",
-                                         "a;b=c\\d",
-                                         "caffè, perché",
-                                         "часы ⏰ 🕒",
-                                         "two\nlines",
-                                         std::string("nul\0inside", 10)};
-    for (const std::string& text : texts) {
-        SCOPED_TRACE("\"" + text + "\"");
-        m_store.writeSetting("Vantor", "Hands", "Hcolor", text);
-        EXPECT_EQ(m_store.readSetting("Vantor", "Hands", "Hcolor"), text);
-        EXPECT_EQ(RegistrySettingsStore().readSetting("Vantor", "Hands", "Hcolor"), text);
-    }
-}
-
-TEST_F(RegistrySettingsStoreTest, AnAbsentKeyOrValueReadsAsEmptyAndCreatesNothing) {
-    EXPECT_EQ(m_store.readSetting("Vantor", "Hands", "Hcolor"), "");
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vantor", 0, KEY_READ, &key),
-              ERROR_FILE_NOT_FOUND)
-        << "reading must not create the key";
-
-    m_store.writeSetting("Vantor", "Hands", "Mcolor", " 3");
-    EXPECT_EQ(m_store.readSetting("Vantor", "Hands", "Hcolor"), "");
-    EXPECT_EQ(m_store.readSetting("Vantor", "Other", "Mcolor"), "");
-}
 
 // What regedit shows: the three colours as text values of HKCU\Software\Vantor\Hands.
 TEST_F(RegistrySettingsStoreTest, ValuesLandAsTextUnderTheApplicationsSectionKey) {
@@ -159,37 +123,64 @@ private:
     }
 };
 
-TEST_F(RegistrySettingsStoreTest, AFailedWriteNamesTheKeyAndTheCauseAndKeepsTheOldValue) {
-    m_store.writeSetting("Vantor", "Hands", "Hcolor", " 7");
-    const KeyAccessGuard readOnly(L"D:(A;OICI;KR;;;WD)");
-    try {
-        m_store.writeSetting("Vantor", "Hands", "Hcolor", " 9");
-        ADD_FAILURE() << "no error";
-    } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("cannot save the value Hcolor of the registry key "
-                                        "HKEY_CURRENT_USER\\Software\\Vantor\\Hands: error 5 ("));
-    }
-    EXPECT_EQ(m_store.readSetting("Vantor", "Hands", "Hcolor"), " 7");
-}
-
-// Taken for an absent value, it would have the next close overwrite what it could not read.
-TEST_F(RegistrySettingsStoreTest, AKeyThatCannotBeReadIsAnErrorNotAnEmptyText) {
-    m_store.writeSetting("Vantor", "Hands", "Hcolor", " 7");
-    const KeyAccessGuard writeOnly(L"D:(A;OICI;KW;;;WD)");
-    try {
-        m_store.readSetting("Vantor", "Hands", "Hcolor");
-        ADD_FAILURE() << "no error";
-    } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("cannot read the value Hcolor of the registry key "
-                                        "HKEY_CURRENT_USER\\Software\\Vantor\\Hands: error 5 ("));
-    }
-}
-
 TEST_F(RegistrySettingsStoreTest, ATextWithoutItsTerminatingNulReadsWhole) {
     const wchar_t unterminated[] = {L' ', L'9'};
     setRaw(L"Scolor", REG_SZ, unterminated, sizeof unterminated);
     EXPECT_EQ(m_store.readSetting("Vantor", "Hands", "Scolor"), " 9");
 }
 
+// The program's key in the private prefix's registry.
+class RegistryBinding : public RegistrySettingsStoreTest {
+public:
+    using Failure = test::StagedFailure<RegistryBinding>;
+
+    std::unique_ptr<SettingsStore> newStore() const {
+        return std::make_unique<RegistrySettingsStore>();
+    }
+    void emptyPlace() { removeApp(); }
+    testing::AssertionResult holdsNothing() const {
+        HKEY key = nullptr;
+        const LSTATUS status =
+            RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vantor", 0, KEY_READ, &key);
+        if (status == ERROR_FILE_NOT_FOUND)
+            return testing::AssertionSuccess();
+        if (key)
+            RegCloseKey(key);
+        return testing::AssertionFailure() << "HKEY_CURRENT_USER\\Software\\Vantor: " << status;
+    }
+    // The store keeps the interface's own location, "Vantor/Hands/Hcolor".
+    std::string place() const { return "Vantor"; }
+
+    static std::vector<Failure> readFailures() {
+        return {{"KeyWithoutReadAccess",
+                 [](RegistryBinding&) { return deniedError("cannot read"); },
+                 [](RegistryBinding&, const std::function<void()>& read) {
+                     const KeyAccessGuard writeOnly(L"D:(A;OICI;KW;;;WD)");
+                     read();
+                     return true;
+                 }}};
+    }
+    static std::vector<Failure> writeFailures() {
+        return {{"KeyWithoutWriteAccess",
+                 [](RegistryBinding&) { return deniedError("cannot save"); },
+                 [](RegistryBinding&, const std::function<void()>& write) {
+                     const KeyAccessGuard readOnly(L"D:(A;OICI;KR;;;WD)");
+                     write();
+                     return true;
+                 }}};
+    }
+
+private:
+    static std::string deniedError(const std::string& doing) {
+        return doing + " the value Hcolor of the registry key "
+                       "HKEY_CURRENT_USER\\Software\\Vantor\\Hands: error 5 (";
+    }
+};
+
 } // namespace
 } // namespace nuvra::win32
+
+namespace nuvra::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(RegistrySettingsStore, SettingsStoreContract,
+                               win32::RegistryBinding);
+} // namespace nuvra::test
