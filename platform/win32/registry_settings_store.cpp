@@ -70,6 +70,11 @@ std::string valueWhere(const std::wstring& path, const std::string& key) {
 
 } // namespace
 
+std::string RegistrySettingsStore::location(const std::string& app, const std::string& section,
+                                            const std::string& key) const {
+    return valueWhere(settingsKeyPath(app, section), key);
+}
+
 std::wstring settingsKeyPath(const std::string& app, const std::string& section) {
     return L"Software\\" + toWide(app) + L"\\" + toWide(section);
 }

@@ -20,6 +20,9 @@ public:
                             const std::string& key) override;
     void writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
+    // "the value Hcolor of the registry key HKEY_CURRENT_USER\Software\Vantor\Hands"
+    std::string location(const std::string& app, const std::string& section,
+                         const std::string& key) const override;
 };
 
 // "Software\App\Section": the key under HKEY_CURRENT_USER that holds a section's values.

@@ -148,8 +148,7 @@ public:
             RegCloseKey(key);
         return testing::AssertionFailure() << "HKEY_CURRENT_USER\\Software\\Vantor: " << status;
     }
-    // The store keeps the interface's own location, "Vantor/Hands/Hcolor".
-    std::string place() const { return "Vantor"; }
+    std::string place() const { return "HKEY_CURRENT_USER\\Software\\Vantor\\Hands"; }
 
     static std::vector<Failure> readFailures() {
         return {{"KeyWithoutReadAccess",
