@@ -8,13 +8,12 @@
 namespace nuvra {
 
 inline constexpr unsigned StandardDpi = 96;
-inline constexpr double TwipsPerInch = 1440;
 
 inline int twipsToPixels(float twips, unsigned dpi) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / TwipsPerInch));
+    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440));
 }
 inline float pixelsToTwips(int pixels, unsigned dpi) {
-    return static_cast<float>(pixels * TwipsPerInch / dpi);
+    return static_cast<float>(pixels * 1440.0 / dpi);
 }
 
 } // namespace nuvra
