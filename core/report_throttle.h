@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace nuvra {
@@ -30,6 +31,16 @@ private:
 
     std::int64_t m_quietMs;
     std::map<std::string, Seen> m_seen;
+};
+
+// Lets each distinct report out once only, for failures that stay as they are: a repeat would
+// say nothing new. Without a text, the first report of any kind is the only one.
+class ReportOnce {
+public:
+    bool admit(const std::string& report = {}) { return m_made.insert(report).second; }
+
+private:
+    std::set<std::string> m_made;
 };
 
 } // namespace nuvra

@@ -57,9 +57,11 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string firstCharacters(std::string_view text, int count) {
+std::string keptWithinMaxLength(std::string_view text, int maxLength) {
+    if (maxLength <= 0)
+        return std::string(text);
     std::size_t end = 0;
-    for (int n = 0; n < count && end < text.size(); ++n) {
+    for (int n = 0; n < maxLength && end < text.size(); ++n) {
         ++end;
         while (end < text.size() && isUtf8ContinuationByte(static_cast<unsigned char>(text[end])))
             ++end;

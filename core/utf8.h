@@ -16,7 +16,8 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& charact
 
 void appendUtf8(std::string& out, char32_t character);
 
-// The first `count` characters of UTF-8 text, never splitting a character.
-std::string firstCharacters(std::string_view text, int count);
+// What a text box limited to `maxLength` characters (0: no limit) keeps of UTF-8 text: its first
+// characters, whole; one outside the first plane counts once though UTF-16 takes two units.
+std::string keptWithinMaxLength(std::string_view text, int maxLength);
 
 } // namespace nuvra

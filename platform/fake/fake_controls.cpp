@@ -33,7 +33,7 @@ FakeTextBox::FakeTextBox(const TextBoxDesign& design) : m_design(design) {
 }
 
 void FakeTextBox::setText(const std::string& text) {
-    std::string kept = m_design.maxLength > 0 ? firstCharacters(text, m_design.maxLength) : text;
+    std::string kept = keptWithinMaxLength(text, m_design.maxLength);
     if (kept == m_text)
         return;
     m_text = std::move(kept);

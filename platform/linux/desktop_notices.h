@@ -7,6 +7,7 @@
 // window; a service that is not there, or refuses, is reported once per reason, and the armed
 // switch-off goes ahead all the same.
 
+#include "core/report_throttle.h"
 #include "platform/diagnostics.h"
 #include "platform/handler_dispatch.h"
 #include "platform/shutdown_notices.h"
@@ -17,7 +18,6 @@
 #include <QString>
 
 #include <functional>
-#include <set>
 #include <string>
 
 namespace nuvra {
@@ -68,7 +68,7 @@ private:
     uint m_shownId = 0;
     bool m_awaiting = false;
     bool m_withdrawOnAnswer = false; // withdrawn while its Notify was still on its way
-    std::set<std::string> m_reported;
+    ReportOnce m_reported;
     // Parent of the watchers of answers, so that one arriving after this object finds nobody.
     QObject m_watchers;
 };

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <iostream>
 #include <memory>
 
 namespace nuvra {
@@ -65,24 +64,22 @@ public:
     LinuxPlatform(bool simulate, int& argc, char** argv)
         : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
         if (simulate) {
-            m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
-            m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
-            m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
-            m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
-            m_notices = std::make_unique<SimulatedNotices>(*m_simulationLog, m_desktopNotices);
-        } else {
-            m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
-            auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
-            m_logind = logind.get();
-            m_powerOff = std::move(logind);
-            m_systemTime = std::make_unique<TimedatedSystemTime>();
+            m_simulated = std::make_unique<SimulatedMachine>(m_clock, m_desktopNotices);
+            return;
         }
+        m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
+        auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
+        m_logind = logind.get();
+        m_powerOff = std::move(logind);
+        m_systemTime = std::make_unique<TimedatedSystemTime>();
     }
 
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
+        if (m_simulated)
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics);
         return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_notices ? *m_notices : m_desktopNotices};
+                m_settings, m_dialogs, m_diagnostics, m_desktopNotices};
     }
     void finish() override {
         if (m_logind)
@@ -108,8 +105,7 @@ private:
         NoticeLook{QGuiApplication::desktopFileName(), QStringLiteral("nuvra"),
                    QImage(QStringLiteral(":/nuvra/nuvra-256.png"))
                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)}};
-    std::unique_ptr<SimulationLog> m_simulationLog;
-    std::unique_ptr<ShutdownNotices> m_notices; // printing too, when simulating
+    std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
     LogindPowerOff* m_logind = nullptr; // the real one, whose answers are awaited at the end

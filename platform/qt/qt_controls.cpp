@@ -1,5 +1,6 @@
 #include "qt_controls.h"
 
+#include "core/utf8.h"
 #include "twips_and_colors.h"
 
 #include <QPainter>
@@ -20,13 +21,13 @@ QFont toQFont(const FontDesign& design) {
 }
 
 QtTextBox::QtTextBox(const TextBoxDesign& design, QWidget* parent, QPoint offset)
-    : m_edit(new QLineEdit(parent)) {
+    : m_edit(new QLineEdit(parent)), m_maxLength(design.maxLength) {
     m_edit->setObjectName(QString::fromStdString(design.name));
     m_edit->setGeometry(offset.x() + toPixels(design.rect.left),
                         offset.y() + toPixels(design.rect.top), toPixels(design.rect.width),
                         toPixels(design.rect.height));
-    if (design.maxLength > 0)
-        m_edit->setMaxLength(design.maxLength);
+    if (m_maxLength > 0)
+        m_edit->setMaxLength(m_maxLength);
     m_edit->setFont(toQFont(design.font));
     m_edit->setTextMargins(0, 0, 0, 0);
     // Both colors name roles of the desktop's palette, so resolve them before changing it.
@@ -44,13 +45,19 @@ std::string QtTextBox::text() const {
 }
 
 void QtTextBox::setText(const std::string& text) {
-    QString kept = QString::fromStdString(text);
-    if (m_edit->maxLength() < kept.size())
-        kept.truncate(m_edit->maxLength());
+    const QString kept = QString::fromStdString(keptWithinMaxLength(text, m_maxLength));
     // The watcher writes the same HH:MM fifty times a second; an unchanged text must not cost a
     // repaint of the box, nor of the one that covers it.
-    if (kept != m_edit->text())
-        m_edit->setText(kept);
+    if (kept == m_edit->text())
+        return;
+    // QLineEdit's own limit counts UTF-16 units and would split a kept character outside the
+    // first plane; it stretches to what was kept, and is never lowered below the current text.
+    const int units = m_maxLength > 0 ? std::max(m_maxLength, static_cast<int>(kept.size())) : 0;
+    if (units > m_edit->maxLength())
+        m_edit->setMaxLength(units);
+    m_edit->setText(kept);
+    if (units > 0)
+        m_edit->setMaxLength(units);
 }
 
 ColorButton::ColorButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {

@@ -24,6 +24,7 @@ public:
 
 private:
     QLineEdit* m_edit;
+    int m_maxLength;
 };
 
 // A button whose whole face is painted in its background color, with a raised edge and the

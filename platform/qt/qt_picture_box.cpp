@@ -1,5 +1,6 @@
 #include "qt_picture_box.h"
 
+#include "core/line_diff.h"
 #include "platform/platform_error.h"
 #include "twips_and_colors.h"
 
@@ -109,24 +110,20 @@ void QtPictureBox::customEvent(QEvent* event) {
 
 void QtPictureBox::repaintChanges() {
     m_repaintScheduled = false;
-    // Compared in drawing order, since where lines cross the later one lies on top: the same
-    // lines in another order are not the same picture.
     QRegion dirty;
-    std::vector<ShownLine> shown;
-    shown.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (i < m_shown.size() && m_shown[i].kept == m_lines[i]) {
-            shown.push_back(std::move(m_shown[i]));
-            continue;
-        }
-        shown.push_back({m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}});
-        dirty += shown.back().area;
-        if (i < m_shown.size())
+    const std::size_t before = m_shown.size();
+    m_shown.resize(std::max(before, m_lines.size()));
+    for (std::size_t i : changedLinePositions(before, m_lines.size(), [&](std::size_t at) {
+             return m_shown[at].kept == m_lines[at];
+         })) {
+        if (i < before)
             dirty += m_shown[i].area;
+        if (i < m_lines.size()) {
+            m_shown[i] = {m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}};
+            dirty += m_shown[i].area;
+        }
     }
-    for (std::size_t i = m_lines.size(); i < m_shown.size(); ++i)
-        dirty += m_shown[i].area;
-    m_shown = std::move(shown);
+    m_shown.resize(m_lines.size());
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.
     if (!dirty.isEmpty())

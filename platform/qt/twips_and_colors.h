@@ -1,21 +1,20 @@
 #pragma once
 
 #include "core/palette.h"
+#include "core/twips.h"
 
 #include <QColor>
 #include <QPalette>
-#include <cmath>
 
 namespace nuvra::qt {
 
-// Twips at 15 to the device-independent pixel, so that sizes hold on high-density screens.
-inline constexpr float TwipsPerPixel = 15;
-
+// Twips of the device-independent pixel, which is a pixel at 96 dpi: Qt scales it to a dense
+// screen itself, so that sizes hold there too.
 inline int toPixels(float twips) {
-    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+    return twipsToPixels(twips, StandardDpi);
 }
 inline float toTwips(int pixels) {
-    return static_cast<float>(pixels) * TwipsPerPixel;
+    return pixelsToTwips(pixels, StandardDpi);
 }
 
 // 0x00BBGGRR, or 0x800000nn for the desktop's current system color nn.

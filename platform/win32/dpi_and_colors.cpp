@@ -1,24 +1,10 @@
 #include "dpi_and_colors.h"
 
-#include <cmath>
-
 namespace nuvra::win32 {
-
-namespace {
-constexpr double TwipsPerInch = 1440;
-} // namespace
 
 UINT dpiOf(HWND window) {
     const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
     return dpi ? dpi : StandardDpi;
-}
-
-int twipsToPixels(float twips, UINT dpi) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / TwipsPerInch));
-}
-
-float pixelsToTwips(int pixels, UINT dpi) {
-    return static_cast<float>(pixels * TwipsPerInch / dpi);
 }
 
 int scaledPixels(int standardPixels, UINT dpi) {

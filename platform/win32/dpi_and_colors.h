@@ -1,21 +1,18 @@
 #pragma once
 
-// Twips are 1/1440 inch: 15 to a pixel at 96 dots per inch, fewer on a denser screen, so a
-// window laid out in twips keeps its size in inches at any scaling the user picks.
-
 #include "core/palette.h"
+#include "core/twips.h"
 
 #include <windows.h>
 
 namespace nuvra::win32 {
 
-inline constexpr UINT StandardDpi = 96;
+// The twips rule is one for every binding; these names stay where the Win32 code looks for them.
+using nuvra::StandardDpi, nuvra::pixelsToTwips, nuvra::twipsToPixels;
 
 // The dots per inch `window` is shown at; without a window, the system's.
 UINT dpiOf(HWND window);
 
-int twipsToPixels(float twips, UINT dpi);
-float pixelsToTwips(int pixels, UINT dpi);
 // A length given in pixels at 96 dpi, on a screen of `dpi`.
 int scaledPixels(int standardPixels, UINT dpi);
 

@@ -1,5 +1,6 @@
 #include "line_canvas.h"
 
+#include "core/line_diff.h"
 #include "win32_error.h"
 
 #include <algorithm>
@@ -73,12 +74,10 @@ RECT LineCanvas::areaOf(const CanvasLine& line) {
 }
 
 std::vector<RECT> LineCanvas::show(const std::vector<CanvasLine>& lines) {
-    // Compared in drawing order, since where lines cross the later one lies on top: the same
-    // lines in another order are not the same picture.
     std::vector<RECT> changed;
-    for (std::size_t i = 0; i < std::max(lines.size(), m_shown.size()); ++i) {
-        if (i < lines.size() && i < m_shown.size() && lines[i] == m_shown[i])
-            continue;
+    for (std::size_t i : changedLinePositions(m_shown.size(), lines.size(), [&](std::size_t at) {
+             return lines[at] == m_shown[at];
+         })) {
         if (i < lines.size())
             changed.push_back(areaOf(lines[i]));
         if (i < m_shown.size())

@@ -123,8 +123,7 @@ bool TrayNotices::notify(DWORD message, NOTIFYICONDATAW& data, const std::string
     SetLastError(ERROR_SUCCESS);
     if (Shell_NotifyIconW(message, &data))
         return true;
-    if (!m_reported) {
-        m_reported = true;
+    if (m_reported.admit()) {
         const DWORD error = GetLastError();
         const std::string failed = error == ERROR_SUCCESS ? what + ": the shell gave no reason"
                                                           : failure(what, error).what();

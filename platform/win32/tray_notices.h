@@ -3,6 +3,7 @@
 // The warnings before the switch-off in Windows' notification area: an icon while armed, with a
 // balloon for each warning, whose menu disarms or brings the window back.
 
+#include "core/report_throttle.h"
 #include "native_window.h"
 #include "platform/diagnostics.h"
 #include "platform/handler_dispatch.h"
@@ -62,7 +63,7 @@ private:
     bool m_wanted = false;   // armed or warning: the icon belongs in the notification area
     bool m_shown = false;    // the shell holds the icon
     bool m_version4 = false; // the shell speaks the callbacks of NOTIFYICON_VERSION_4
-    bool m_reported = false;
+    ReportOnce m_reported;
 };
 
 } // namespace nuvra::win32

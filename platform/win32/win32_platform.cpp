@@ -16,7 +16,6 @@
 #include "win32_dialogs.h"
 #include "win32_toolkit.h"
 
-#include <iostream>
 #include <memory>
 
 namespace nuvra {
@@ -28,23 +27,21 @@ public:
     explicit Win32Platform(bool simulate)
         : m_toolkit(m_clock), m_dialogs([this] { return m_toolkit.mainWindow(); }) {
         if (simulate) {
-            m_simulationLog = std::make_unique<SimulationLog>(m_clock, std::cout);
-            m_keys = std::make_unique<SimulatedKeyTyper>(*m_simulationLog);
-            m_powerOff = std::make_unique<SimulatedPowerOff>(*m_simulationLog);
-            m_systemTime = std::make_unique<SimulatedSystemTime>(*m_simulationLog);
-            m_notices = std::make_unique<SimulatedNotices>(*m_simulationLog, m_trayNotices);
-        } else {
-            m_keys = std::make_unique<win32::SendInputKeyTyper>(
-                m_diagnostics, win32::makeKeyMarkerWait(m_toolkit));
-            m_powerOff = std::make_unique<win32::ExitWindowsPowerOff>(m_diagnostics);
-            m_systemTime = std::make_unique<win32::LocalTimeSetter>();
+            m_simulated = std::make_unique<SimulatedMachine>(m_clock, m_trayNotices);
+            return;
         }
+        m_keys = std::make_unique<win32::SendInputKeyTyper>(m_diagnostics,
+                                                            win32::makeKeyMarkerWait(m_toolkit));
+        m_powerOff = std::make_unique<win32::ExitWindowsPowerOff>(m_diagnostics);
+        m_systemTime = std::make_unique<win32::LocalTimeSetter>();
     }
 
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
+        if (m_simulated)
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics);
         return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_notices ? *m_notices : m_trayNotices};
+                m_settings, m_dialogs, m_diagnostics, m_trayNotices};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -56,8 +53,7 @@ private:
     win32::RegistrySettingsStore m_settings;
     win32::Win32Dialogs m_dialogs;
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
-    std::unique_ptr<SimulationLog> m_simulationLog;
-    std::unique_ptr<ShutdownNotices> m_notices; // printing too, when simulating
+    std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
     std::unique_ptr<SystemTimeSetter> m_systemTime;

@@ -59,8 +59,7 @@ std::string Win32TextBox::text() const {
 }
 
 void Win32TextBox::setText(const std::string& text) {
-    // Whole characters: a character outside the first plane is two UTF-16 units, never split.
-    const std::string kept = m_maxLength > 0 ? firstCharacters(text, m_maxLength) : text;
+    const std::string kept = keptWithinMaxLength(text, m_maxLength);
     // The watcher writes the same HH:MM fifty times a second; an unchanged text must not cost a
     // repaint of the box, nor of the one that covers it.
     if (kept == this->text())

@@ -32,5 +32,15 @@ TEST(ReportThrottle, ManyDistinctReportsAllGoOut) {
         EXPECT_TRUE(t.admit("failure " + std::to_string(i), i));
 }
 
+TEST(ReportOnce, EachReportGoesOutOnceHoweverLongApart) {
+    ReportOnce once;
+    EXPECT_TRUE(once.admit("no notification service"));
+    EXPECT_TRUE(once.admit("the service refused"));
+    EXPECT_FALSE(once.admit("no notification service"));
+    ReportOnce any;
+    EXPECT_TRUE(any.admit());
+    EXPECT_FALSE(any.admit());
+}
+
 } // namespace
 } // namespace nuvra

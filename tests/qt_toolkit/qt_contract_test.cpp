@@ -14,7 +14,15 @@ TEST(QtContract, ALengthLimitKeepsTheFirstCharacters) {
         const char* set;
         const char* kept;
     };
-    const Case cases[] = {{"21:47:05", "21:47"}, {"abc", "abc"}, {"", ""}, {"èèèèèèè", "èèèèè"}};
+    // U+1F600 is two UTF-16 units: kept whole at the cut, and counted as one character.
+    const Case cases[] = {{"21:47:05", "21:47"},
+                          {"abc", "abc"},
+                          {"", ""},
+                          {"èèèèèèè", "èèèèè"},
+                          {"1234\U0001F6006", "1234\U0001F600"},
+                          {"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+                           "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"},
+                          {"21:47:05", "21:47"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
         box.setText(c.set);
