@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/color_setting.h"
+#include "core/italian_texts.h"
 #include "core/local_date_time.h"
 #include "core/shutdown_timer.h"
 #include "platform/services.h"
@@ -87,15 +88,19 @@ private:
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 
     // What the shutdown timer asks of the window and the system.
-    void refuseTime(const std::string& warning) override;
-    void showShutdownTime(const std::string& shutdownTime) override;
+    void refuseTime(const std::string& warning) override {
+        m_services.dialogs.showWarning(warning, text::BoxTitle);
+    }
+    void showShutdownTime(const std::string& time) override { shutdownTimeBox.setText(time); }
     void setTimers(const ShutdownTimers& timers) override;
     void showArmed(const std::string& shutdownTime) override;
     void showDisarmed() override;
-    void typeKeys(const KeySequence& keys, bool wait) override;
-    void requestPowerOff() override;
-    void warn(const ShutdownWarning& warning) override;
-    void withdrawWarning() override;
+    void typeKeys(const KeySequence& keys, bool wait) override {
+        m_services.keys.typeStrokes(keys, wait);
+    }
+    void requestPowerOff() override { m_services.powerOff.requestPowerOff(); }
+    void warn(const ShutdownWarning& warning) override { m_services.notices.warn(warning); }
+    void withdrawWarning() override { m_services.notices.withdrawWarning(); }
 };
 
 } // namespace nuvra

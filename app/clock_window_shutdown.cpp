@@ -43,14 +43,6 @@ void ClockWindow::onNoticeClicked() {
     window.activate();
 }
 
-void ClockWindow::refuseTime(const std::string& warning) {
-    m_services.dialogs.showWarning(warning, text::BoxTitle);
-}
-
-void ClockWindow::showShutdownTime(const std::string& shutdownTime) {
-    shutdownTimeBox.setText(shutdownTime);
-}
-
 void ClockWindow::setTimers(const ShutdownTimers& timers) {
     shutdownWatcher.setEnabled(timers.watcher);
     closingStageTimer.setEnabled(timers.closingStage);
@@ -70,22 +62,6 @@ void ClockWindow::showArmed(const std::string& shutdownTime) {
 void ClockWindow::showDisarmed() {
     armButton.setBackColor(Green);
     m_services.notices.disarmed();
-}
-
-void ClockWindow::typeKeys(const KeySequence& keys, bool wait) {
-    m_services.keys.typeStrokes(keys, wait);
-}
-
-void ClockWindow::requestPowerOff() {
-    m_services.powerOff.requestPowerOff();
-}
-
-void ClockWindow::warn(const ShutdownWarning& warning) {
-    m_services.notices.warn(warning);
-}
-
-void ClockWindow::withdrawWarning() {
-    m_services.notices.withdrawWarning();
 }
 
 } // namespace nuvra

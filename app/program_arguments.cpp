@@ -28,7 +28,7 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-    return text::usage();
+    return text::Usage;
 }
 
 std::string versionText() {

@@ -16,18 +16,31 @@ inline constexpr const char* FileMenu = "&File";
 inline constexpr const char* ExitItem = "E&xit";
 inline constexpr const char* OptionsMenu = "&Opzioni";
 inline constexpr const char* SetTimeItem = "&Impostazione ora...";
-std::string armedCaption(const std::string& shutdownTime); // "Spengo alle 22:00"
+inline std::string armedCaption(const std::string& shutdownTime) {
+    return "Spengo alle " + shutdownTime;
+}
 
 // The boxes.
 inline constexpr const char* BoxTitle = "Nuvra";
 inline constexpr const char* Cancel = "Annulla";
 inline constexpr const char* SetTimePrompt = "Inserisci l'ora nel formato 00:00:00";
-std::string invalidTime(const std::string& typed);  // names the text as typed
-std::string refusedTime(const std::string& reason); // the system's reason, in Italian
+inline std::string invalidTime(const std::string& typed) {
+    return "Orario inserito non valido... " + typed;
+}
+// The system's reason, in Italian, after the words that say what failed.
+inline std::string refusedTime(const std::string& reason) {
+    return "Impossibile impostare l'ora: " + reason;
+}
 
 // The warnings before the switch-off, and the answers on them.
-std::string warningTitle(const std::string& shutdownTime);
-std::string warningBody(int minutesAhead);
+inline std::string warningTitle(const std::string& shutdownTime) {
+    return "Spegnimento alle " + shutdownTime;
+}
+inline std::string warningBody(int minutesAhead) {
+    if (minutesAhead == 1)
+        return "Il computer si spegnerà tra 1 minuto.";
+    return "Il computer si spegnerà tra " + std::to_string(minutesAhead) + " minuti.";
+}
 inline constexpr const char* Show = "Mostra";
 inline constexpr const char* DisarmItem = "&Disattiva";
 inline constexpr const char* ShowItem = "&Mostra";
@@ -45,22 +58,42 @@ inline constexpr const char* RequestStillPendingReason =
     "una richiesta precedente di impostare l'ora attende ancora risposta";
 
 // The command line and the start.
-std::string usage();
-std::string unknownOption(const std::string& option);
+inline constexpr const char* Usage =
+    "Uso: nuvra [--simulate]\n"
+    "\n"
+    "Orologio da parete che spegne il computer all'ora indicata.\n"
+    "Scrivi l'ora (HH:MM) nella casella e premi \"Attiva\"; \"Disattiva\" annulla.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --simulate   prova senza rischi: i tasti, le richieste di spegnimento e i\n"
+    "               cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
+    "  --help       mostra questo aiuto ed esce\n"
+    "  --version    mostra la versione ed esce\n";
+inline std::string unknownOption(const std::string& option) {
+    return "opzione sconosciuta: " + option;
+}
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
     "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "
     "esempio: DISPLAY=:0 nuvra";
-std::string displayUnreachable(const std::string& display);
+inline std::string displayUnreachable(const std::string& display) {
+    return "impossibile collegarsi allo schermo grafico " + display +
+           " (il server X non risponde o non concede l'accesso).\nAvvia Nuvra dalla sessione "
+           "del desktop.";
+}
 // printf format: the display's name.
 inline constexpr const char* DisplayLostFormat =
     "nuvra: il collegamento allo schermo grafico %s si è interrotto (il server grafico è "
     "terminato?); l'orologio si chiude\n";
 
 // What --simulate prints in place of acting.
-std::string simulatedKeys(const std::string& keyText, bool wait);
+inline std::string simulatedKeys(const std::string& keyText, bool wait) {
+    return "tasti \"" + keyText + "\"" + (wait ? " (attendendo che siano elaborati)" : "");
+}
 inline constexpr const char* SimulatedPowerOff =
     "richiesta di spegnimento del computer (non inviata)";
-std::string simulatedSetTime(const std::string& timeText);
+inline std::string simulatedSetTime(const std::string& timeText) {
+    return "impostazione dell'ora di sistema alle " + timeText + " (non eseguita)";
+}
 
 } // namespace nuvra::text
