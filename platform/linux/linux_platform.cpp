@@ -36,10 +36,10 @@ public:
     explicit WindowDialogs(qt::QtToolkit& toolkit) : m_toolkit(toolkit) {}
     std::string askText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override {
-        return QtDialogs(m_toolkit.mainWidget()).askText(prompt, title, defaultText);
+        return qt::QtDialogs(m_toolkit.mainWidget()).askText(prompt, title, defaultText);
     }
     void showWarning(const std::string& text, const std::string& title) override {
-        QtDialogs(m_toolkit.mainWidget()).showWarning(text, title);
+        qt::QtDialogs(m_toolkit.mainWidget()).showWarning(text, title);
     }
 
 private:
@@ -67,7 +67,7 @@ public:
             m_simulated = std::make_unique<SimulatedMachine>(m_clock, m_desktopNotices);
             return;
         }
-        m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, makeX11Settle());
+        m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
         auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
         m_logind = logind.get();
         m_powerOff = std::move(logind);
@@ -98,7 +98,7 @@ private:
     qt::CaretBlinkTimeout m_caretBlink;
     GnomeCaretBlinkReader m_gnomeCaretBlink{
         [this](auto settings) { m_caretBlink.apply(settings); }};
-    QtSettingsStore m_settings;
+    qt::QtSettingsStore m_settings;
     WindowDialogs m_dialogs;
     DesktopNotices m_desktopNotices{
         m_toolkit.dispatch(), m_diagnostics,

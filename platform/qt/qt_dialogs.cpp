@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 std::string QtDialogs::askText(const std::string& prompt, const std::string& title,
                                const std::string& defaultText) {
@@ -43,4 +43,4 @@ void QtDialogs::showWarning(const std::string& text, const std::string& title) {
     box->exec();
 }
 
-} // namespace nuvra
+} // namespace nuvra::qt

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 class QtDialogs : public Dialogs {
 public:
@@ -24,4 +24,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-} // namespace nuvra
+} // namespace nuvra::qt

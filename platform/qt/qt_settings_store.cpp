@@ -21,7 +21,7 @@
 #include <optional>
 #include <unistd.h>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 namespace {
 
@@ -318,4 +318,4 @@ void QtSettingsStore::writeSetting(const std::string& app, const std::string& se
         fail("save", path, error);
 }
 
-} // namespace nuvra
+} // namespace nuvra::qt

@@ -32,7 +32,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 class QtSettingsStore : public SettingsStore {
 public:
@@ -57,4 +57,4 @@ public:
 // error.
 bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error);
 
-} // namespace nuvra
+} // namespace nuvra::qt

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::function<void()> makeX11Settle() {
     return [state] { state->settle(); };
 }
 
-} // namespace nuvra
+} // namespace nuvra::qt

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace nuvra {
+namespace nuvra::qt {
 
 // A function that returns once Qt has received and handled every event the X server sent this
 // program before the call, and the server has carried out the requests Qt made in reply (a menu
@@ -15,4 +15,4 @@ namespace nuvra {
 // re-enter the timer handler that called it.
 std::function<void()> makeX11Settle();
 
-} // namespace nuvra
+} // namespace nuvra::qt

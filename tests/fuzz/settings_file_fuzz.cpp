@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace nuvra;
+using nuvra::qt::QtSettingsStore;
 
 namespace {
 

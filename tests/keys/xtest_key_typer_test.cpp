@@ -66,7 +66,7 @@ protected:
     void TearDown() override { EXPECT_EQ(m_diagnostics.lines, std::vector<std::string>{}); }
 
     RecordingDiagnostics m_diagnostics;
-    XTestKeyTyper m_strokes{m_diagnostics, makeX11Settle()};
+    XTestKeyTyper m_strokes{m_diagnostics, qt::makeX11Settle()};
 
 public:
     // Key texts reach the typer as the window's handlers send them: read once, above it.

@@ -29,6 +29,8 @@ void PrintTo(const QString& text, std::ostream* out) {
 namespace nuvra {
 namespace {
 
+using qt::QtDialogs;
+
 std::vector<std::string> sortedTexts(const QList<QAbstractButton*>& buttons) {
     std::vector<std::string> texts;
     for (const QAbstractButton* button : buttons)

@@ -26,6 +26,9 @@
 namespace nuvra {
 namespace {
 
+using qt::QtSettingsStore;
+using qt::replaceFileAtomically;
+
 // Points XDG_CONFIG_HOME at a new, empty folder of its own while it lives, so that no test can
 // touch the user's settings or another test's.
 class ConfigHomeGuard {
