@@ -21,8 +21,9 @@ template <typename Toolkit> struct ClockNotice {
     std::function<void(Toolkit&)> tell;
 };
 
-// The wall clock stands at a whole second while the test acts, so the clock's next run is aimed a
-// full second away: a run well before that was brought forward by what the test did.
+// The wall clock is at a whole second when the test acts (on the real toolkits it stands still;
+// in virtual time it moves only while the test waits), so the clock's next run is aimed a full
+// second away: a run well before that was brought forward by what the test did.
 template <typename Binding> class ToolkitPacing : public ToolkitWindowTest<Binding> {
 protected:
     static constexpr int WellBeforeTheNextSecond = 500;
@@ -65,7 +66,7 @@ TYPED_TEST_P(ToolkitPacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnc
     const int drawn = this->form->drawnTime()->second;
     this->setWindowState(WindowState::Minimized);
     ASSERT_EQ(this->form->window.windowState(), WindowState::Minimized);
-    TypeParam::letTimePass(this->toolkit, this->time, 5000);
+    TypeParam::letTimePass(this->toolkit, this->time, 5000); // the hands would have moved
     EXPECT_FALSE(this->waitFor([&] { return !this->drawnSecondIs(drawn); }, 1300))
         << "the minimised clock ticked";
     EXPECT_FALSE(this->toolkit.pacerIsWaiting()) << "nothing is left to wake the program";
