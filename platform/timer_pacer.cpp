@@ -5,18 +5,7 @@
 namespace nuvra {
 
 PacedTimer::PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick)
-    : m_design(design), m_pacer(pacer), m_onTick(std::move(onTick)) {
-    m_pacer.add(*this);
-    // Enabled from the start: it runs as soon as the event loop does, after the window is up.
-    if (design.enabled) {
-        m_enabled = true;
-        m_pacer.runNow(*this);
-    }
-}
-
-PacedTimer::~PacedTimer() {
-    m_pacer.remove(*this);
-}
+    : m_design(design), m_pacer(pacer), m_onTick(std::move(onTick)) {}
 
 void PacedTimer::setEnabled(bool enabled) {
     if (enabled == m_enabled)
@@ -33,17 +22,22 @@ const SteadyClock& systemSteadyClock() {
     return clock;
 }
 
-TimerPacer::TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm,
-                       const SteadyClock& steady)
-    : m_clock(clock), m_steady(steady), m_minimised(std::move(minimised)), m_alarm(alarm) {}
+TimerPacer::TimerPacer(const Clock& clock, WakeAlarm& alarm, const SteadyClock& steady)
+    : m_clock(clock), m_steady(steady), m_alarm(alarm) {}
 
-void TimerPacer::add(PacedTimer& timer) {
-    m_timers.push_back(&timer);
+Timer& TimerPacer::create(const TimerDesign& design, std::function<void()> onTick) {
+    PacedTimer& timer =
+        *m_timers.emplace_back(std::make_unique<PacedTimer>(design, *this, std::move(onTick)));
+    // Enabled from the start: it runs as soon as the event loop does, after the window is up.
+    if (design.enabled) {
+        timer.m_enabled = true;
+        runNow(timer);
+    }
+    return timer;
 }
 
-void TimerPacer::remove(PacedTimer& timer) {
-    m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
-    arm();
+bool TimerPacer::minimised() const {
+    return m_window && m_window->windowState() == WindowState::Minimized;
 }
 
 void TimerPacer::enabledChanged(PacedTimer& timer) {
@@ -56,7 +50,7 @@ void TimerPacer::enabledChanged(PacedTimer& timer) {
 
 void TimerPacer::windowStateChanged() {
     // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
-    if (m_minimised())
+    if (minimised())
         reaimAll();
     else
         runAllNow();
@@ -70,7 +64,7 @@ void TimerPacer::runNow(PacedTimer& timer) {
 }
 
 void TimerPacer::runAllNow() {
-    for (PacedTimer* timer : m_timers)
+    for (const auto& timer : m_timers)
         if (timer->m_enabled)
             timer->m_due = m_steady.now();
     arm();
@@ -79,7 +73,7 @@ void TimerPacer::runAllNow() {
 void TimerPacer::reaimAll() {
     const LocalDateTime reading = m_clock.now();
     const Moment readAt = m_steady.now();
-    for (PacedTimer* timer : m_timers)
+    for (const auto& timer : m_timers)
         if (timer->m_enabled)
             aim(*timer, reading, readAt);
     arm();
@@ -88,7 +82,7 @@ void TimerPacer::reaimAll() {
 void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
     const auto& watched = timer.m_design.watchedMinute;
     const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
-                                   {reading, m_minimised(), watched ? watched() : std::nullopt});
+                                   {reading, minimised(), watched ? watched() : std::nullopt});
     if (ms)
         timer.m_due = readAt + std::chrono::milliseconds(*ms);
     else
@@ -100,7 +94,7 @@ void TimerPacer::alarmRang() {
     m_running = true;
     // A handler may enable, disable or re-aim timers; those changes take effect after it.
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
-        PacedTimer* timer = m_timers[i];
+        PacedTimer* timer = m_timers[i].get();
         if (!timer->m_enabled || !timer->m_due || *timer->m_due > wokeAt)
             continue;
         timer->m_due.reset();
@@ -112,7 +106,7 @@ void TimerPacer::alarmRang() {
     // again.
     const LocalDateTime reading = m_clock.now();
     const Moment readAt = m_steady.now();
-    for (PacedTimer* timer : m_timers)
+    for (const auto& timer : m_timers)
         if (timer->m_enabled && !timer->m_due)
             aim(*timer, reading, readAt);
     arm();
@@ -122,7 +116,7 @@ void TimerPacer::arm() {
     if (m_running)
         return;
     std::optional<Moment> earliest;
-    for (const PacedTimer* timer : m_timers)
+    for (const auto& timer : m_timers)
         if (timer->m_enabled && timer->m_due && (!earliest || *timer->m_due < *earliest))
             earliest = timer->m_due;
     if (!earliest) {

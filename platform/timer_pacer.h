@@ -9,9 +9,11 @@
 #include "control_design.h"
 #include "core/timer_schedule.h"
 #include "timer.h"
+#include "window.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,10 +44,10 @@ public:
     virtual bool isSet() const = 0;
 };
 
+// Made by its pacer, which keeps it.
 class PacedTimer : public Timer {
 public:
     PacedTimer(const TimerDesign& design, TimerPacer& pacer, std::function<void()> onTick);
-    ~PacedTimer() override;
 
     bool enabled() const override { return m_enabled; }
     // Enabling an enabled timer leaves its next run where it was.
@@ -64,19 +66,22 @@ private:
     std::optional<Moment> m_due; // none: waits for an outside change
 };
 
+// Every toolkit's paced timers live here, with what brings them forward.
 class TimerPacer {
 public:
-    // `minimised` tells whether nothing on the window can be seen.
-    TimerPacer(const Clock& clock, std::function<bool()> minimised, WakeAlarm& alarm,
+    TimerPacer(const Clock& clock, WakeAlarm& alarm,
                const SteadyClock& steady = systemSteadyClock());
+
+    // The window whose state says whether anything on it is seen; until then, all is.
+    void watch(const Window& window) { m_window = &window; }
+    Timer& create(const TimerDesign& design, std::function<void()> onTick);
 
     // The alarm went off: the timers that are due run.
     void alarmRang();
 
     // What a schedule reads changed outside the timers' own runs.
     void windowStateChanged(); // minimised, or shown again
-    void runNow(PacedTimer& timer);
-    void runAllNow(); // the wall clock was set
+    void runAllNow();          // the wall clock was set, or a text the watcher reads changed
     // Whether a wake-up is aimed; not while every paced timer waits for an outside change.
     bool waiting() const { return m_alarm.isSet(); }
 
@@ -84,8 +89,8 @@ private:
     friend class PacedTimer;
     using Moment = PacedTimer::Moment;
 
-    void add(PacedTimer& timer);
-    void remove(PacedTimer& timer);
+    bool minimised() const;
+    void runNow(PacedTimer& timer);
     void enabledChanged(PacedTimer& timer);
     void reaimAll();
     void aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt);
@@ -93,8 +98,9 @@ private:
 
     const Clock& m_clock;
     const SteadyClock& m_steady;
-    std::function<bool()> m_minimised;
-    std::vector<PacedTimer*> m_timers; // in creation order, which is the order due timers run in
+    const Window* m_window = nullptr;
+    // In creation order, which is the order due timers run in.
+    std::vector<std::unique_ptr<PacedTimer>> m_timers;
     WakeAlarm& m_alarm;
     bool m_running = false;
 };

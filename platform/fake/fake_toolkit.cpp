@@ -16,6 +16,7 @@ Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, Unlo
     m_window = std::make_unique<FakeWindow>(design, std::move(unload), m_dispatch);
     // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
     m_window->onStateChange([this] { m_pacer.windowStateChanged(); });
+    m_pacer.watch(*m_window);
     return *m_window;
 }
 
@@ -42,12 +43,9 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
 }
 
 Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    if (design.pace != TimerPace::Interval) {
-        m_pacedTimers.push_back(std::make_unique<PacedTimer>(
-            design, m_pacer,
-            [this, tick = std::move(tick), name = design.name] { dispatch(tick, name); }));
-        return *m_pacedTimers.back();
-    }
+    if (design.pace != TimerPace::Interval)
+        return m_pacer.create(
+            design, [this, tick = std::move(tick), name = design.name] { dispatch(tick, name); });
     m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time));
     return *m_timers.back();
 }
@@ -125,10 +123,6 @@ void FakeToolkit::dispatch(const Handler& handler, const std::string& controlNam
     m_dispatch.run(handler);
     if (m_observer)
         m_observer(controlName);
-}
-
-bool FakeToolkit::minimised() const {
-    return m_window && m_window->windowState() == WindowState::Minimized;
 }
 
 void FakeToolkit::chooseMenu(const std::string& itemName) {

@@ -45,6 +45,7 @@ public:
     bool closed() const;
     bool shown() const { return m_shown; }
     std::string failures() const { return m_errors.str(); }
+    bool pacerIsWaiting() const { return m_pacer.waiting(); }
     // Where outside answers to the window (a notice's) run, so their failures show above.
     HandlerDispatch& handlerDispatch() { return m_dispatch; }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
@@ -87,8 +88,7 @@ private:
     VirtualWallClock m_wallClock{m_time};
     VirtualSteadyClock m_steadyClock{m_time};
     VirtualAlarm m_alarm{m_time};
-    TimerPacer m_pacer{m_wallClock, [this] { return minimised(); }, m_alarm, m_steadyClock};
-    std::vector<std::unique_ptr<PacedTimer>> m_pacedTimers;
+    TimerPacer m_pacer{m_wallClock, m_alarm, m_steadyClock};
     std::ostringstream m_errors;
     HandlerDispatch m_dispatch{m_errors};
     std::unique_ptr<FakeWindow> m_window;
@@ -105,7 +105,6 @@ private:
     std::function<void(const std::string&)> m_observer;
 
     void dispatch(const Handler& handler, const std::string& controlName);
-    bool minimised() const;
 };
 
 } // namespace nuvra::fake

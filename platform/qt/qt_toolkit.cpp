@@ -24,9 +24,7 @@ float QtScreen::height() const {
 }
 
 QtToolkit::QtToolkit(const Clock& clock)
-    : m_dispatch(std::cerr), m_alarm([this] { m_pacer.alarmRang(); }),
-      m_pacer(
-          clock, [this] { return minimised(); }, m_alarm) {}
+    : m_dispatch(std::cerr), m_alarm([this] { m_pacer.alarmRang(); }), m_pacer(clock, m_alarm) {}
 
 QtToolkit::~QtToolkit() {
     // The widgets belong to the window; the control wrappers go first, then the window.
@@ -46,6 +44,7 @@ Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, Unload
     m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
     m_widgets["window"] = m_window->widget();
     m_window->widget()->onWindowStateChange([this] { m_pacer.windowStateChanged(); });
+    m_pacer.watch(*m_window);
     return *m_window;
 }
 
@@ -87,14 +86,9 @@ CommandButton& QtToolkit::createCommandButton(const CommandButtonDesign& design,
 
 Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
     if (design.pace != TimerPace::Interval)
-        return createPacedTimer(design, std::move(tick));
+        return m_pacer.create(design, dispatcher(std::move(tick)));
     m_timers.push_back(
         std::make_unique<QtTimer>(design, m_window->widget(), dispatcher(std::move(tick))));
-    return *m_timers.back();
-}
-
-Timer& QtToolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
-    m_timers.push_back(std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick))));
     return *m_timers.back();
 }
 
@@ -119,10 +113,6 @@ void QtToolkit::setTabOrder(const std::vector<std::string>& names) {
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
-}
-
-bool QtToolkit::minimised() const {
-    return m_window && m_window->windowState() == WindowState::Minimized;
 }
 
 QWidget* QtToolkit::mainWidget() const {

@@ -63,8 +63,6 @@ public:
 
 private:
     std::function<void()> dispatcher(Handler handler);
-    bool minimised() const;
-    Timer& createPacedTimer(const TimerDesign& design, Handler tick);
 
     HandlerDispatch m_dispatch;
     QtWakeAlarm m_alarm;

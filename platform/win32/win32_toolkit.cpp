@@ -18,8 +18,7 @@ namespace nuvra::win32 {
 
 Win32Toolkit::Win32Toolkit(const Clock& clock)
     : m_dispatch(std::cerr), m_alarm(m_messages, [this] { m_pacer.alarmRang(); }),
-      m_pacer(
-          clock, [this] { return minimised(); }, m_alarm),
+      m_pacer(clock, m_alarm),
       m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {
     // The manifest asks for version 6 of the common controls, whose edit boxes and buttons
     // follow the desktop's visual style; they are there once the library is loaded.
@@ -71,6 +70,7 @@ Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, Unl
         Win32Window::Listeners{[this] { m_pacer.windowStateChanged(); },
                                [this] { m_pacer.runAllNow(); }, [this] { closed(); },
                                [this] { dpiChanged(); }});
+    m_pacer.watch(*m_window);
     return *m_window;
 }
 
@@ -112,14 +112,9 @@ CommandButton& Win32Toolkit::createCommandButton(const CommandButtonDesign& desi
 
 Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
     if (design.pace != TimerPace::Interval)
-        return createPacedTimer(design, std::move(tick));
+        return m_pacer.create(design, dispatcher(std::move(tick)));
     m_timers.push_back(
         std::make_unique<Win32Timer>(design, m_messages, dispatcher(std::move(tick))));
-    return *m_timers.back();
-}
-
-Timer& Win32Toolkit::createPacedTimer(const TimerDesign& design, Handler tick) {
-    m_timers.push_back(std::make_unique<PacedTimer>(design, m_pacer, dispatcher(std::move(tick))));
     return *m_timers.back();
 }
 
@@ -137,10 +132,6 @@ void Win32Toolkit::setTabOrder(const std::vector<std::string>& names) {
         controls.push_back(control);
     }
     window().setTabOrder(std::move(controls));
-}
-
-bool Win32Toolkit::minimised() const {
-    return m_window && m_window->windowState() == WindowState::Minimized;
 }
 
 void Win32Toolkit::closed() {

@@ -66,8 +66,6 @@ private:
     Win32Window& window() const;
     std::function<void()> dispatcher(Handler handler);
     void place(HWND control, const std::string& name);
-    Timer& createPacedTimer(const TimerDesign& design, Handler tick);
-    bool minimised() const;
     void closed();
     void dpiChanged();
     void handle(MSG& message);

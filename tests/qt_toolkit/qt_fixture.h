@@ -1,44 +1,59 @@
 #pragma once
 
-#include "app/clock_window.h"
-#include "platform/fake/fake_services.h"
 #include "platform/qt/qt_toolkit.h"
+#include "toolkit_pacing.h"
+#include "toolkit_window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace nuvra::test {
 
-// The real window on the real widgets, with the services faked: the clock stands still at a
-// chosen time unless a test moves it.
-class QtWindowTest : public ::testing::Test {
-protected:
-    explicit QtWindowTest(LocalDateTime start = {2026, 12, 12, 9, 15, 45, 0}) : time(start) {}
+// The real widgets under the private display. Time passes for real; the wall clock stands still
+// at a chosen time unless a test moves it.
+struct QtBinding {
+    using Toolkit = qt::QtToolkit;
+    struct Parts {
+        explicit Parts(fake::VirtualTime& time)
+            : services(time), toolkit(services.services().clock) {}
+        fake::FakeServices services;
+        qt::QtToolkit toolkit;
+    };
+    static constexpr LocalDateTime startTime{2026, 12, 12, 9, 15, 45, 0};
 
-    void start() {
-        form = std::make_unique<ClockWindow>(toolkit, services.services());
+    static void show(Toolkit& toolkit) {
         ASSERT_TRUE(toolkit.load());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolkit.mainWidget()));
     }
-
-    // Lets the event loop run until `done` or a generous limit passes.
-    template <typename F> static bool waitFor(F done, int ms = 3000) {
+    template <typename F> static bool waitFor(Toolkit&, F done, int ms) {
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < ms)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
+    static void runPending(Toolkit&) { QApplication::processEvents(); }
+
+    static std::vector<ClockNotice<Toolkit>> clockNotices() {
+        return {{"the clock was set", [](Toolkit& toolkit) { toolkit.wallClockChanged(); }}};
+    }
+    static void setWindowState(Toolkit&, ClockWindow& form, WindowState state) {
+        form.window.setWindowState(state);
+    }
+    static void click(Toolkit& toolkit, const char* button) {
+        QTest::mouseClick(toolkit.widgetNamed(button), Qt::LeftButton);
+    }
+    static void letTimePass(Toolkit&, fake::VirtualTime& time, int ms) {
+        time.setElapsedMs(time.elapsedMs() + ms);
+    }
+};
+
+class QtWindowTest : public ToolkitWindowTest<QtBinding> {
+protected:
+    using ToolkitWindowTest::ToolkitWindowTest;
 
     QWidget* widget(const char* name) { return toolkit.widgetNamed(name); }
-
-    fake::VirtualTime time;
-    fake::FakeServices services{time};
-    qt::QtToolkit toolkit{services.services().clock};
-    std::unique_ptr<ClockWindow> form;
 };
 
 } // namespace nuvra::test

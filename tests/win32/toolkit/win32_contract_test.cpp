@@ -1,4 +1,4 @@
-// The controls' promises, each on a bare control.
+// The toolkit's shared promises on the Win32 controls, and those only Windows makes.
 
 #include "platform/platform_error.h"
 #include "platform/win32/message_window.h"
@@ -7,9 +7,11 @@
 #include "platform/win32/win32_text_box.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_toolkit.h"
+#include "toolkit_contract.h"
 #include "win32_fixture.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace nuvra::test {
@@ -40,67 +42,44 @@ void handleMessagesFor(std::chrono::milliseconds span) {
     }
 }
 
-TEST(Win32Contract, ALengthLimitKeepsTheFirstCharacters) {
-    const Parent parent;
-    win32::Win32TextBox box({"box", {0, 0, 1500, 300}, "", 5, 0, 0, {}}, parent.handle(), 96);
-    struct Case {
-        const char* set;
-        const char* kept;
-    };
-    const Case cases[] = {{"21:47:05", "21:47"},
-                          {"abc", "abc"},
-                          {"", ""},
-                          {"èèèèèèè", "èèèèè"},
-                          // Two UTF-16 units each, kept whole.
-                          {"\U0001F550\U0001F551\U0001F552\U0001F553\U0001F554\U0001F555",
-                           "\U0001F550\U0001F551\U0001F552\U0001F553\U0001F554"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.set);
-        box.setText(c.set);
-        EXPECT_EQ(box.text(), c.kept);
-    }
-    win32::Win32TextBox unlimited({"free", {0, 0, 1500, 300}, "", 0, 0, 0, {}}, parent.handle(),
-                                  96);
-    unlimited.setText("Inserisci l'ora dello spegnimento");
-    EXPECT_EQ(unlimited.text(), "Inserisci l'ora dello spegnimento");
-}
+// Bare controls on a hidden window; time passes for real.
+class Win32Controls {
+public:
+    using Moment = std::chrono::steady_clock::time_point;
 
-TEST(Win32Contract, ButtonColorReadsBackExactly) {
-    const Parent parent;
-    win32::Win32CommandButton button({"b", {0, 0, 855, 495}, "Attiva", Green, true, {}},
-                                     parent.handle(), 96, [] {});
-    for (Color c : {Red, Green, systemColor(15), Color{0x123456}}) {
-        button.setBackColor(c);
-        EXPECT_EQ(button.backColor(), c);
+    TextBox& textBox(const TextBoxDesign& design) {
+        return keep(std::make_shared<win32::Win32TextBox>(design, m_parent.handle(), 96));
     }
-}
+    CommandButton& button(const CommandButtonDesign& design) {
+        return keep(
+            std::make_shared<win32::Win32CommandButton>(design, m_parent.handle(), 96, [] {}));
+    }
+    Timer& intervalTimer(const TimerDesign& design, std::function<void()> tick) {
+        return keep(std::make_shared<win32::Win32Timer>(design, m_messages, std::move(tick)));
+    }
+    Moment now() const { return std::chrono::steady_clock::now(); }
+    void letTimePass(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
+    void handleEventsFor(std::chrono::milliseconds span) { handleMessagesFor(span); }
+
+private:
+    template <typename T> T& keep(std::shared_ptr<T> control) {
+        m_controls.push_back(control);
+        return *control;
+    }
+
+    Parent m_parent;
+    win32::MessageWindow m_messages;
+    std::vector<std::shared_ptr<void>> m_controls; // before their windows go
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32Contract, ToolkitContract, Win32Controls);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32Pacing, ToolkitPacing, Win32Binding);
 
 TEST(Win32Contract, AnUnknownPictureIsAFailure) {
     const Parent parent;
     EXPECT_THROW(win32::Win32PictureBox({"p", {0, 0, 100, 100}, ":/nuvra/missing.gif", 2},
                                         parent.handle(), 96),
                  PlatformError);
-}
-
-TEST(Win32Contract, EnablingARunningTimerKeepsItsPhase) {
-    win32::MessageWindow window;
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> ticks;
-    const auto enabledAt = Clock::now();
-    win32::Win32Timer timer({"t", 1000, true, TimerPace::Interval, {}}, window,
-                            [&] { ticks.push_back(Clock::now()); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    timer.setEnabled(true);
-    handleMessagesFor(std::chrono::milliseconds(1300));
-    ASSERT_FALSE(ticks.empty());
-    // A restarted interval would have put the first tick 1600 ms after the start.
-    EXPECT_LT(ticks.front() - enabledAt, std::chrono::milliseconds(1400));
-
-    timer.setEnabled(false);
-    EXPECT_FALSE(timer.enabled());
-    ticks.clear();
-    handleMessagesFor(std::chrono::milliseconds(1200));
-    EXPECT_TRUE(ticks.empty()) << "a stopped timer ticked";
 }
 
 TEST(Win32Contract, TimersKeepRunningWhileAMessageBoxIsOpen) {

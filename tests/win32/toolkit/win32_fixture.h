@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/clock_window.h"
-#include "platform/fake/fake_services.h"
 #include "platform/win32/win32_toolkit.h"
+#include "toolkit_pacing.h"
+#include "toolkit_window_fixture.h"
 
 #include <chrono>
-#include <gtest/gtest.h>
-#include <memory>
 
 #include <windows.h>
 
@@ -23,34 +21,61 @@ template <typename F> bool waitFor(win32::Win32Toolkit& toolkit, F done, int ms 
     return done();
 }
 
-// The real window on the real Win32 controls, with the services faked: the clock stands still
+// The real Win32 controls on Wine's desktop. Time passes for real; the wall clock stands still
 // at a chosen time unless a test moves it.
-class Win32WindowTest : public ::testing::Test {
-protected:
-    explicit Win32WindowTest(LocalDateTime start = {2026, 12, 12, 9, 15, 45, 0}) : time(start) {}
+struct Win32Binding {
+    using Toolkit = win32::Win32Toolkit;
+    struct Parts {
+        explicit Parts(fake::VirtualTime& time)
+            : services(time), toolkit(services.services().clock) {}
+        fake::FakeServices services;
+        win32::Win32Toolkit toolkit;
+    };
+    static constexpr LocalDateTime startTime{2026, 12, 12, 9, 15, 45, 0};
 
-    void start() {
-        form = std::make_unique<ClockWindow>(toolkit, services.services());
+    static void show(Toolkit& toolkit) {
         ASSERT_TRUE(toolkit.load());
         ASSERT_TRUE(IsWindowVisible(toolkit.mainWindow()));
-        settle();
+        settle(toolkit);
     }
-
     // Handles what is waiting, and what that brings on, for a moment.
-    void settle(int ms = 100) {
+    static void settle(Toolkit& toolkit, int ms = 100) {
         test::waitFor(
             toolkit, [] { return false; }, ms);
     }
-    template <typename F> bool waitFor(F done, int ms = 3000) {
+    template <typename F> static bool waitFor(Toolkit& toolkit, F done, int ms) {
         return test::waitFor(toolkit, done, ms);
     }
+    static void runPending(Toolkit& toolkit) { toolkit.processPendingMessages(); }
 
+    // What Windows tells the window when the wall clock may have moved.
+    static std::vector<ClockNotice<Toolkit>> clockNotices() {
+        const auto sent = [](UINT message, WPARAM wParam) {
+            return
+                [=](Toolkit& toolkit) { SendMessageW(toolkit.mainWindow(), message, wParam, 0); };
+        };
+        return {{"the clock was set", sent(WM_TIMECHANGE, 0)},
+                {"the time zone changed", sent(WM_SETTINGCHANGE, 0)},
+                {"the machine woke by itself", sent(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC)}};
+    }
+    static void setWindowState(Toolkit& toolkit, ClockWindow&, WindowState state) {
+        ShowWindow(toolkit.mainWindow(),
+                   state == WindowState::Minimized ? SW_MINIMIZE : SW_RESTORE);
+    }
+    static void click(Toolkit& toolkit, const char* button) {
+        SendMessageW(toolkit.controlNamed(button), BM_CLICK, 0, 0);
+    }
+    static void letTimePass(Toolkit&, fake::VirtualTime& time, int ms) {
+        time.setElapsedMs(time.elapsedMs() + ms);
+    }
+};
+
+class Win32WindowTest : public ToolkitWindowTest<Win32Binding> {
+protected:
+    using ToolkitWindowTest::ToolkitWindowTest;
+
+    void settle(int ms = 100) { Win32Binding::settle(toolkit, ms); }
     HWND control(const char* name) const { return toolkit.controlNamed(name); }
-
-    fake::VirtualTime time;
-    fake::FakeServices services{time};
-    win32::Win32Toolkit toolkit{services.services().clock};
-    std::unique_ptr<ClockWindow> form;
 };
 
 } // namespace nuvra::test

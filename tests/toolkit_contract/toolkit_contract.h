@@ -1,0 +1,96 @@
+#pragma once
+
+// The controls' promises, each on a bare control of one binding. A binding's tests instantiate
+// the suite with their `Controls`, which make the controls and let time pass:
+//   TextBox& textBox(const TextBoxDesign&);
+//   CommandButton& button(const CommandButtonDesign&);
+//   Timer& intervalTimer(const TimerDesign&, std::function<void()> tick);
+//   Moment now();                          the time the timers keep
+//   void letTimePass(milliseconds);        without handling any event
+//   void handleEventsFor(milliseconds);
+
+#include "platform/toolkit.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace nuvra::test {
+
+template <typename Controls> class ToolkitContract : public ::testing::Test {
+protected:
+    Controls controls;
+};
+
+TYPED_TEST_SUITE_P(ToolkitContract);
+
+TYPED_TEST_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters) {
+    TextBox& box = this->controls.textBox({"box", {0, 0, 1500, 300}, "", 5, 0, 0, {}});
+    struct Case {
+        const char* set;
+        const char* kept;
+    };
+    // Characters outside the first plane are two UTF-16 units each: kept whole at the cut, and
+    // counted as one character.
+    const Case cases[] = {
+        {"21:47:05", "21:47"},
+        {"abc", "abc"},
+        {"", ""},
+        {"èèèèèèè", "èèèèè"},
+        {"1234\U0001F6006", "1234\U0001F600"},
+        {"\U0001F550\U0001F551\U0001F552\U0001F553\U0001F554\U0001F555",
+         "\U0001F550\U0001F551\U0001F552\U0001F553\U0001F554"},
+        {"21:47:05", "21:47"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        box.setText(c.set);
+        EXPECT_EQ(box.text(), c.kept);
+    }
+    TextBox& unlimited = this->controls.textBox({"free", {0, 0, 1500, 300}, "", 0, 0, 0, {}});
+    unlimited.setText("Inserisci l'ora dello spegnimento");
+    EXPECT_EQ(unlimited.text(), "Inserisci l'ora dello spegnimento");
+}
+
+TYPED_TEST_P(ToolkitContract, ButtonColorReadsBackExactly) {
+    CommandButton& button =
+        this->controls.button({"b", {0, 0, 855, 495}, "Attiva", Green, true, {}});
+    for (Color c : {Red, Green, systemColor(15), Color{0x123456}}) {
+        button.setBackColor(c);
+        EXPECT_EQ(button.backColor(), c);
+    }
+}
+
+TYPED_TEST_P(ToolkitContract, EnablingARunningTimerKeepsItsPhase) {
+    using namespace std::chrono_literals;
+    auto& controls = this->controls;
+    std::vector<decltype(controls.now())> ticks;
+    const auto enabledAt = controls.now();
+    Timer& timer = controls.intervalTimer({"t", 1000, true, TimerPace::Interval, {}},
+                                          [&] { ticks.push_back(controls.now()); });
+    controls.letTimePass(600ms);
+    timer.setEnabled(true);
+    controls.handleEventsFor(1300ms);
+    ASSERT_FALSE(ticks.empty());
+    // A restarted interval would have put the first tick 1600 ms after the start.
+    EXPECT_LT(ticks.front() - enabledAt, 1400ms);
+
+    timer.setEnabled(false);
+    EXPECT_FALSE(timer.enabled());
+    ticks.clear();
+    controls.handleEventsFor(1200ms);
+    EXPECT_TRUE(ticks.empty()) << "a stopped timer ticked";
+
+    // Stopped, then enabled, a timer starts a whole interval afresh: the old phase would have it
+    // tick about 400 ms in.
+    controls.letTimePass(500ms);
+    timer.setEnabled(true);
+    controls.handleEventsFor(700ms);
+    EXPECT_TRUE(ticks.empty()) << "an enabled timer ticked before a whole interval";
+    EXPECT_TRUE(timer.enabled());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters,
+                            ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase);
+
+} // namespace nuvra::test
