@@ -81,7 +81,15 @@ public:
 
     // What a schedule reads changed outside the timers' own runs.
     void windowStateChanged(); // minimised, or shown again
-    void runAllNow();          // the wall clock was set, or a text the watcher reads changed
+    void runAllNow();          // the wall clock was set
+    // A text box's change handler, after which the timers run at once: what the handler
+    // changed (the watched minute) may bring a timer forward.
+    std::function<void()> thenRunAllNow(std::function<void()> changed) {
+        return [this, changed = std::move(changed)] {
+            changed();
+            runAllNow();
+        };
+    }
     // Whether a wake-up is aimed; not while every paced timer waits for an outside change.
     bool waiting() const { return m_alarm.isSet(); }
 

@@ -29,10 +29,8 @@ TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*, Ha
     m_textBoxes.push_back(std::make_unique<FakeTextBox>(design));
     FakeTextBox* box = m_textBoxes.back().get();
     if (changed.run)
-        box->onChange([this, changed = std::move(changed)] {
-            m_dispatch.run(changed);
-            m_pacer.runAllNow();
-        });
+        box->onChange(m_pacer.thenRunAllNow(
+            [this, changed = std::move(changed)] { m_dispatch.run(changed); }));
     return *box;
 }
 

@@ -67,10 +67,7 @@ TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* conta
     auto textBox = std::make_unique<QtTextBox>(design, parent, offset);
     if (changed.run)
         QObject::connect(textBox->widget(), &QLineEdit::textChanged, textBox->widget(),
-                         [this, onChange = dispatcher(std::move(changed))] {
-                             onChange();
-                             m_pacer.runAllNow();
-                         });
+                         m_pacer.thenRunAllNow(dispatcher(std::move(changed))));
     m_widgets[design.name] = textBox->widget();
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();

@@ -94,10 +94,7 @@ TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* co
     auto textBox = std::make_unique<Win32TextBox>(design, parent, window().dpi());
     place(textBox->handle(), design.name);
     if (changed.run)
-        textBox->onChange([this, onChange = dispatcher(std::move(changed))] {
-            onChange();
-            m_pacer.runAllNow();
-        });
+        textBox->onChange(m_pacer.thenRunAllNow(dispatcher(std::move(changed))));
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();
 }
@@ -199,8 +196,6 @@ void Win32Toolkit::handle(MSG& message) {
         SendMessageW(main, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, FALSE);
         return;
     }
-    if (handledByDialog(message))
-        return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }
@@ -233,7 +228,8 @@ void Win32Toolkit::handleMessagesDuring(MessageWait& wait, std::chrono::millisec
             return;
         if (taken == Taken::Message) {
             wait.taken(message);
-            handle(message);
+            if (!handledByDialog(message))
+                handle(message);
         }
     }
 }

@@ -50,7 +50,8 @@ public:
     // Handles the messages that are waiting, as run() does; false once the window has closed.
     bool processPendingMessages();
     // Handles messages as run() does, waiting for them, until the wait is over, it ends before
-    // the next message, `timeout` has passed, or the thread is told to quit.
+    // the next message, `timeout` has passed, or the thread is told to quit. A box of the
+    // program's own that is open meanwhile gets its Tab, Enter and Esc, as its own loop gives it.
     void handleMessagesDuring(MessageWait& wait, std::chrono::milliseconds timeout);
 
     // Where the handlers of the window's other ways in (the notification-area icon) run.
