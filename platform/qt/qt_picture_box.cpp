@@ -113,16 +113,16 @@ void QtPictureBox::repaintChanges() {
     QRegion dirty;
     const std::size_t before = m_shown.size();
     m_shown.resize(std::max(before, m_lines.size()));
-    for (std::size_t i : changedLinePositions(before, m_lines.size(), [&](std::size_t at) {
-             return m_shown[at].kept == m_lines[at];
-         })) {
-        if (i < before)
-            dirty += m_shown[i].area;
-        if (i < m_lines.size()) {
-            m_shown[i] = {m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}};
-            dirty += m_shown[i].area;
-        }
-    }
+    forEachChangedLine(
+        before, m_lines.size(), [&](std::size_t at) { return m_shown[at].kept == m_lines[at]; },
+        [&](std::size_t i) {
+            if (i < before)
+                dirty += m_shown[i].area;
+            if (i < m_lines.size()) {
+                m_shown[i] = {m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}};
+                dirty += m_shown[i].area;
+            }
+        });
     m_shown.resize(m_lines.size());
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.

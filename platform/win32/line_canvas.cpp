@@ -75,14 +75,14 @@ RECT LineCanvas::areaOf(const CanvasLine& line) {
 
 std::vector<RECT> LineCanvas::show(const std::vector<CanvasLine>& lines) {
     std::vector<RECT> changed;
-    for (std::size_t i : changedLinePositions(m_shown.size(), lines.size(), [&](std::size_t at) {
-             return lines[at] == m_shown[at];
-         })) {
-        if (i < lines.size())
-            changed.push_back(areaOf(lines[i]));
-        if (i < m_shown.size())
-            changed.push_back(areaOf(m_shown[i]));
-    }
+    forEachChangedLine(
+        m_shown.size(), lines.size(), [&](std::size_t at) { return lines[at] == m_shown[at]; },
+        [&](std::size_t i) {
+            if (i < lines.size())
+                changed.push_back(areaOf(lines[i]));
+            if (i < m_shown.size())
+                changed.push_back(areaOf(m_shown[i]));
+        });
     m_shown = lines;
     if (changed.empty())
         return changed;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace nuvra {
 namespace {
 
-TEST(ChangedLinePositions, OnlyWhereTheBatchesDiffer) {
+TEST(ForEachChangedLine, OnlyWhereTheBatchesDiffer) {
     struct Case {
         std::string shown;
         std::string next;
@@ -25,9 +26,12 @@ TEST(ChangedLinePositions, OnlyWhereTheBatchesDiffer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown + " -> " + c.next);
-        EXPECT_EQ(changedLinePositions(c.shown.size(), c.next.size(),
-                                       [&](std::size_t at) { return c.shown[at] == c.next[at]; }),
-                  c.changed);
+        std::vector<std::size_t> changed;
+        forEachChangedLine(
+            c.shown.size(), c.next.size(),
+            [&](std::size_t at) { return c.shown[at] == c.next[at]; },
+            [&](std::size_t at) { changed.push_back(at); });
+        EXPECT_EQ(changed, c.changed);
     }
 }
 
