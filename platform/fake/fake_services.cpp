@@ -7,7 +7,6 @@ namespace nuvra::fake {
 
 FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
     : m_time(time), m_dispatch(dispatch) {
-    m_clock.time = &time;
     m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
 }

@@ -52,10 +52,6 @@ public:
     bool clickNotice();
 
 private:
-    struct ClockImpl : Clock {
-        VirtualTime* time;
-        LocalDateTime now() const override { return time->wallClock(); }
-    };
     struct KeysImpl : KeyStrokeTyper {
         FakeServices* owner;
         void typeStrokes(const KeySequence& keys, bool wait) override;
@@ -105,7 +101,7 @@ private:
     void recordNotice(const std::string& kind, const std::string& text);
 
     VirtualTime& m_time;
-    ClockImpl m_clock;
+    VirtualWallClock m_clock{m_time};
     KeysImpl m_keys;
     PowerOffImpl m_powerOff;
     SystemTimeImpl m_systemTime;

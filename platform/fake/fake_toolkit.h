@@ -68,11 +68,6 @@ private:
         Moment now() const override { return Moment(std::chrono::milliseconds(time.elapsedMs())); }
         const VirtualTime& time;
     };
-    struct VirtualWallClock : Clock {
-        explicit VirtualWallClock(const VirtualTime& t) : time(t) {}
-        LocalDateTime now() const override { return time.wallClock(); }
-        const VirtualTime& time;
-    };
     struct VirtualAlarm : WakeAlarm {
         explicit VirtualAlarm(const VirtualTime& t) : time(t) {}
         void set(std::chrono::milliseconds delay) override {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/local_date_time.h"
+#include "platform/clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,16 @@ private:
     std::int64_t m_elapsedMs = 0;
     std::int64_t m_wallAtZeroMs = 0; // wall clock at elapsed 0, as ms since 1970 (no time zone)
     std::function<void()> m_wallClockSet;
+};
+
+// The virtual wall clock, as the program's clock service reads it.
+class VirtualWallClock : public Clock {
+public:
+    explicit VirtualWallClock(const VirtualTime& time) : m_time(time) {}
+    LocalDateTime now() const override { return m_time.wallClock(); }
+
+private:
+    const VirtualTime& m_time;
 };
 
 } // namespace nuvra::fake
