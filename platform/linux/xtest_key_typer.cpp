@@ -2,6 +2,7 @@
 // includes Xlib and so must never include Qt.
 
 #include "xtest_key_typer.h"
+#include "x_keysyms.h"
 
 #include "core/key_events.h"
 #include "core/key_text.h"
@@ -82,34 +83,6 @@ private:
     KeySym* m_symbols = nullptr;
 };
 
-KeySym namedKeySymbol(NamedKey key) {
-    static constexpr std::pair<NamedKey, KeySym> Symbols[] = {
-        {NamedKey::Enter, XK_Return},   {NamedKey::Tab, XK_Tab},
-        {NamedKey::Escape, XK_Escape},  {NamedKey::Backspace, XK_BackSpace},
-        {NamedKey::Delete, XK_Delete},  {NamedKey::Insert, XK_Insert},
-        {NamedKey::Home, XK_Home},      {NamedKey::End, XK_End},
-        {NamedKey::PageUp, XK_Page_Up}, {NamedKey::PageDown, XK_Page_Down},
-        {NamedKey::Up, XK_Up},          {NamedKey::Down, XK_Down},
-        {NamedKey::Left, XK_Left},      {NamedKey::Right, XK_Right},
-    };
-    // The function keys come one after another in both.
-    if (key >= NamedKey::F1)
-        return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
-    for (const auto& [named, symbol] : Symbols) {
-        if (named == key)
-            return symbol;
-    }
-    return NoSymbol;
-}
-
-// Latin-1 characters have keysyms equal to their code points; everything else has the Unicode
-// keysym range.
-KeySym characterSymbol(char32_t c) {
-    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    return 0x01000000 | c;
-}
-
 unsigned modifierKey(const KeyboardMap& map, Modifier modifier) {
     const auto first = [&](std::initializer_list<KeySym> candidates, const char* name) {
         for (const KeySym symbol : candidates) {
@@ -132,9 +105,7 @@ unsigned modifierKey(const KeyboardMap& map, Modifier modifier) {
 
 std::vector<KeyEvent> keyEventsOn(const KeyboardMap& map, const std::vector<KeyStroke>& strokes) {
     const auto place = [&](const KeyStroke& stroke) {
-        const KeySym symbol = stroke.key == NamedKey::Character ? characterSymbol(stroke.character)
-                                                                : namedKeySymbol(stroke.key);
-        const auto found = map.find(symbol);
+        const auto found = map.find(strokeKeysym(stroke));
         if (!found)
             throw PlatformError("cannot type " + keyStrokeText(stroke) +
                                 ": no key of the current keyboard map produces it");
