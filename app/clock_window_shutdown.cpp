@@ -56,12 +56,14 @@ void ClockWindow::showArmed(const std::string& shutdownTime) {
     armButton.setBackColor(Red);
     disarmButton.setVisible(true);
     m_services.notices.armed(shutdownTime);
+    m_services.keys.prepare();
 }
 
 // The caption and the window's state stay as they are: the last armed time can still be read.
 void ClockWindow::showDisarmed() {
     armButton.setBackColor(Green);
     m_services.notices.disarmed();
+    m_services.keys.release();
 }
 
 } // namespace nuvra

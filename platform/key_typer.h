@@ -13,6 +13,11 @@ class KeyStrokeTyper {
 public:
     virtual ~KeyStrokeTyper() = default;
     virtual void typeStrokes(const KeySequence& keys, bool wait) = 0;
+    // The timer was armed: a typer that needs the desktop's leave to send keys asks for it now,
+    // while the user is there to answer, without waiting for the answer.
+    virtual void prepare() {}
+    // The timer was disarmed: whatever prepare opened is closed.
+    virtual void release() {}
 };
 
 } // namespace nuvra
