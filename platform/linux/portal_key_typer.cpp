@@ -1,0 +1,258 @@
+#include "portal_key_typer.h"
+
+#include "core/key_events.h"
+#include "x_keysyms.h"
+
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+#include <X11/keysym.h>
+
+namespace nuvra {
+
+namespace {
+
+constexpr const char* Service = "org.freedesktop.portal.Desktop";
+constexpr const char* Path = "/org/freedesktop/portal/desktop";
+constexpr const char* RemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
+constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
+constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
+constexpr int AnswerLimitMs = 5000;
+constexpr uint KeyboardDevice = 1; // the portal's device types are bits; the keyboard's is 1
+
+// The portal's Response codes.
+constexpr uint Granted = 0;
+constexpr uint Cancelled = 1;
+
+bool endsWith(const QString& text, const char* ending) {
+    return text.endsWith(QLatin1String(ending));
+}
+
+std::string callFailureReason(const QDBusError& error) {
+    const QString name = error.name();
+    if (endsWith(name, ".ServiceUnknown") || endsWith(name, ".NameHasNoOwner") ||
+        name.contains(QLatin1String(".Spawn.")))
+        return "no desktop portal answers on the session bus (org.freedesktop.portal.Desktop)";
+    if (endsWith(name, ".UnknownMethod") || endsWith(name, ".UnknownInterface") ||
+        endsWith(name, ".UnknownObject"))
+        return "the desktop portal offers no remote desktop (org.freedesktop.portal.RemoteDesktop)";
+    if (endsWith(name, ".Disconnected"))
+        return "there is no connection to the session bus";
+    if (endsWith(name, ".NoReply") || endsWith(name, ".Timeout"))
+        return "the desktop portal did not answer within " + std::to_string(AnswerLimitMs / 1000) +
+               " s";
+    return "the desktop portal refused (" + name.toStdString() + ": " +
+           error.message().toStdString() + ")";
+}
+
+const char* stepMethod(int step) {
+    static constexpr const char* Methods[] = {"CreateSession", "SelectDevices", "Start"};
+    return Methods[step];
+}
+
+// The session handle comes as a string from most portals, as an object path from some.
+QString sessionHandle(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+unsigned modifierKeysym(Modifier modifier) {
+    switch (modifier) {
+    case Modifier::Ctrl:
+        return XK_Control_L;
+    case Modifier::Alt:
+        return XK_Alt_L;
+    case Modifier::Shift:
+        break;
+    }
+    return XK_Shift_L;
+}
+
+} // namespace
+
+PortalKeyTyper::PortalKeyTyper(Diagnostics& diagnostics, std::function<QDBusConnection()> connect)
+    : m_diagnostics(diagnostics), m_connect(std::move(connect)) {}
+
+PortalKeyTyper::~PortalKeyTyper() {
+    // Awaited briefly, so that the close leaves before the connection does.
+    closeSession(500);
+}
+
+bool PortalKeyTyper::offeredOn(const QDBusConnection& bus) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(RemoteDesktop) << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void PortalKeyTyper::prepare() {
+    if (m_state != State::Closed)
+        return;
+    if (!m_bus.isConnected())
+        m_bus = m_connect();
+    // Each arming asks anew, and says anew what went wrong.
+    m_reported = {};
+    m_failure.clear();
+    m_state = State::Opening;
+    request(Step::CreateSession);
+}
+
+void PortalKeyTyper::release() {
+    closeSession(0);
+}
+
+// Every call answers with a Request object whose Response signal carries the outcome; its path
+// is known beforehand from the bus name and the token, and it is listened to before the call, as
+// the answer may come as soon as the call returns.
+void PortalKeyTyper::request(Step step) {
+    m_step = step;
+    const QString token = QStringLiteral("nuvra%1").arg(++m_tokens);
+    QString sender = m_bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    m_requestPath =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    m_bus.connect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
+                  SLOT(answered(uint, QVariantMap, QDBusMessage)));
+
+    QVariantMap options{{QStringLiteral("handle_token"), token}};
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, RemoteDesktop,
+                                                       QLatin1String(stepMethod(int(step))));
+    switch (step) {
+    case Step::CreateSession:
+        options.insert(QStringLiteral("session_handle_token"), token);
+        call << options;
+        break;
+    case Step::SelectDevices:
+        options.insert(QStringLiteral("types"), KeyboardDevice);
+        call << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
+        break;
+    case Step::Start:
+        call << QVariant::fromValue(QDBusObjectPath(m_session)) << QString() << options;
+        break;
+    }
+    const QString path = m_requestPath;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, AnswerLimitMs), &m_watchers);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
+                     [this, path](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         if (done->isError() && path == m_requestPath)
+                             fail(callFailureReason(done->error()));
+                     });
+}
+
+void PortalKeyTyper::answered(uint response, const QVariantMap& results,
+                              const QDBusMessage& message) {
+    m_bus.disconnect(Service, message.path(), RequestInterface, QStringLiteral("Response"), this,
+                     SLOT(answered(uint, QVariantMap, QDBusMessage)));
+    if (message.path() != m_requestPath || m_state != State::Opening)
+        return;
+    m_requestPath.clear();
+    if (response == Granted)
+        stepDone(results);
+    else if (response == Cancelled)
+        fail("the request to control the keyboard was refused in the desktop's dialog");
+    else
+        fail(std::string("the desktop portal failed its ") + stepMethod(int(m_step)) +
+             " (Response " + std::to_string(response) + ")");
+}
+
+void PortalKeyTyper::stepDone(const QVariantMap& results) {
+    switch (m_step) {
+    case Step::CreateSession:
+        m_session = sessionHandle(results.value(QStringLiteral("session_handle")));
+        if (m_session.isEmpty())
+            return fail("the desktop portal created a session without a handle");
+        m_bus.connect(Service, m_session, SessionInterface, QStringLiteral("Closed"), this,
+                      SLOT(sessionClosed()));
+        return request(Step::SelectDevices);
+    case Step::SelectDevices:
+        return request(Step::Start);
+    case Step::Start:
+        if (!(results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
+            return fail("the desktop did not grant the keyboard to the session");
+        m_state = State::Open;
+        return;
+    }
+}
+
+void PortalKeyTyper::sessionClosed() {
+    m_bus.disconnect(Service, m_session, SessionInterface, QStringLiteral("Closed"), this,
+                     SLOT(sessionClosed()));
+    m_session.clear();
+    fail("the desktop ended the remote desktop session");
+}
+
+void PortalKeyTyper::closeSession(int waitMs) {
+    if (!m_requestPath.isEmpty()) {
+        // A consent dialog may still be up: it is withdrawn.
+        m_bus.disconnect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
+                         SLOT(answered(uint, QVariantMap, QDBusMessage)));
+        m_bus.send(QDBusMessage::createMethodCall(Service, m_requestPath, RequestInterface,
+                                                  QStringLiteral("Close")));
+        m_requestPath.clear();
+    }
+    if (!m_session.isEmpty()) {
+        m_bus.disconnect(Service, m_session, SessionInterface, QStringLiteral("Closed"), this,
+                         SLOT(sessionClosed()));
+        const QDBusMessage close = QDBusMessage::createMethodCall(
+            Service, m_session, SessionInterface, QStringLiteral("Close"));
+        if (waitMs > 0)
+            m_bus.call(close, QDBus::Block, waitMs);
+        else
+            m_bus.send(close);
+        m_session.clear();
+    }
+    m_state = State::Closed;
+}
+
+void PortalKeyTyper::fail(const std::string& reason) {
+    closeSession(0);
+    m_failure = reason;
+    report(reason);
+}
+
+void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
+    if (m_state == State::Opening) {
+        report("the desktop has not yet answered the request to control the keyboard");
+        return;
+    }
+    if (m_state == State::Closed) {
+        report(m_failure.empty() ? "no remote desktop session was opened" : m_failure);
+        return;
+    }
+    const auto events = keyEvents(
+        keys.strokes,
+        [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
+        modifierKeysym);
+    QDBusPendingCall last = QDBusPendingCall::fromCompletedCall(QDBusMessage());
+    for (const KeyEvent& event : events) {
+        QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, RemoteDesktop,
+                                                           QStringLiteral("NotifyKeyboardKeysym"));
+        call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << int(event.key)
+             << uint(event.down ? 1 : 0);
+        last = m_bus.asyncCall(call, AnswerLimitMs);
+        auto* watcher = new QDBusPendingCallWatcher(last, &m_watchers);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
+                         [this](QDBusPendingCallWatcher* done) {
+                             done->deleteLater();
+                             if (done->isError())
+                                 report(callFailureReason(done->error()));
+                         });
+    }
+    // The portal answers in order: once the last key is answered, every key has gone out.
+    if (wait)
+        last.waitForFinished();
+}
+
+void PortalKeyTyper::report(const std::string& reason) {
+    if (!m_reported.admit(reason))
+        return;
+    m_diagnostics.report("nuvra: keys will not reach the active window before the switch-off: " +
+                         reason + "; the power-off goes ahead as armed");
+}
+
+} // namespace nuvra
