@@ -18,28 +18,13 @@ namespace {
 
 using test::LoggedCall;
 using test::RecordingDiagnostics;
+using test::spinFor;
+using test::spinUntil;
 using test::StandIn;
 using ::testing::HasSubstr;
 
 constexpr const char* NotifyMethod = "org.freedesktop.Notifications.Notify";
 constexpr const char* CloseMethod = "org.freedesktop.Notifications.CloseNotification";
-
-// Runs the event loop until `done` holds or five seconds have passed.
-bool spinUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
-}
-
-// Runs the event loop for `ms`, so that whatever was going to arrive has.
-void spinFor(int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 std::vector<LoggedCall> callsTo(const StandIn& standIn, const std::string& method) {
     std::vector<LoggedCall> found;

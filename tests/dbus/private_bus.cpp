@@ -33,6 +33,21 @@ bool sessionNameIsOwned(const QString& name) {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
 }
 
+bool spinUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+void spinFor(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 std::string decoded(const std::string& logged) {
     return QByteArray::fromPercentEncoding(QByteArray::fromStdString(logged)).toStdString();
 }
@@ -49,13 +64,19 @@ StandIn::StandIn(const QStringList& services, const QString& busAddress) {
     start(NUVRA_STAND_IN, services);
 }
 
-StandIn::StandIn(const QString& program, const QStringList& arguments, SessionBus) {
-    m_sessionNames << "org.freedesktop.Notifications";
+StandIn::StandIn(const QString& program, const QStringList& arguments, const QString& sessionName) {
+    m_sessionNames << sessionName;
     start(program, arguments);
 }
 
 std::unique_ptr<StandIn> StandIn::notifications(const QStringList& options) {
-    return std::unique_ptr<StandIn>(new StandIn(NUVRA_NOTIFICATIONS_STAND_IN, options, {}));
+    return std::unique_ptr<StandIn>(
+        new StandIn(NUVRA_NOTIFICATIONS_STAND_IN, options, "org.freedesktop.Notifications"));
+}
+
+std::unique_ptr<StandIn> StandIn::portal(const QStringList& options) {
+    return std::unique_ptr<StandIn>(
+        new StandIn(NUVRA_PORTAL_STAND_IN, options, "org.freedesktop.portal.Desktop"));
 }
 
 void StandIn::command(const std::string& line) {

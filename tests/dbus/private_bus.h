@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ protected:
 bool nameIsOwned(const QString& name);
 bool sessionNameIsOwned(const QString& name);
 
+// Runs the event loop until `done` holds or five seconds have passed; whether it holds.
+bool spinUntil(const std::function<bool()>& done);
+// Runs the event loop for `ms`, so that whatever was going to arrive has.
+void spinFor(int ms);
+
 // A text the notifications stand-in logged percent-encoded, as it was sent.
 std::string decoded(const std::string& logged);
 
@@ -57,6 +63,8 @@ public:
     // nuvra_notifications_stand_in on the session's private session bus, with `options` as on
     // its command line (e.g. {"--notify", "refuse:..."}).
     static std::unique_ptr<StandIn> notifications(const QStringList& options = {});
+    // nuvra_portal_stand_in on the session's private session bus, likewise.
+    static std::unique_ptr<StandIn> portal(const QStringList& options = {});
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -70,8 +78,8 @@ public:
     void command(const std::string& line);
 
 private:
-    struct SessionBus {};
-    StandIn(const QString& program, const QStringList& arguments, SessionBus);
+    // A stand-in owning `sessionName` on the session bus.
+    StandIn(const QString& program, const QStringList& arguments, const QString& sessionName);
     void start(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_dir;

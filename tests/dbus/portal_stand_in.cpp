@@ -1,0 +1,257 @@
+// nuvra_portal_stand_in: stands in for the desktop portal's RemoteDesktop interface
+// (org.freedesktop.portal.Desktop) on the private session bus of scripts/with-test-session.sh,
+// so that the program's way to the keys on Wayland can be followed without a compositor.
+//
+// Usage:
+//   nuvra_portal_stand_in --log FILE [--answer METHOD=RESPONSE]...
+//
+//   --log FILE                every call received is appended to FILE as one line
+//   --answer METHOD=RESPONSE  how the request of CreateSession, SelectDevices or Start ends: the
+//                             Response code (0 granted, the default; 1 cancelled by the user;
+//                             2 failed), or "silent" for none, as while a consent dialog is up
+//
+// Each of the three methods returns its Request object's path, then emits that object's
+// Response signal at once: a caller that listens only once the call has returned misses it, as
+// it could with a real portal. The Request path is the one the protocol makes predictable,
+// /org/freedesktop/portal/desktop/request/SENDER/TOKEN. Start grants the devices SelectDevices
+// asked for.
+//
+// Log lines, one per call, fields separated by single spaces:
+//   <ms> org.freedesktop.portal.RemoteDesktop.CreateSession request=PATH session_token=TOKEN
+//   <ms> org.freedesktop.portal.RemoteDesktop.SelectDevices request=PATH session=PATH types=1
+//   <ms> org.freedesktop.portal.RemoteDesktop.Start request=PATH session=PATH
+//   <ms> org.freedesktop.portal.RemoteDesktop.NotifyKeyboardKeysym session=PATH keysym=65513
+//       state=1
+//   <ms> org.freedesktop.portal.Session.Close session=PATH
+//   <ms> org.freedesktop.portal.Request.Close request=PATH
+//   <ms> org.freedesktop.DBus.Properties.Get property=org.freedesktop.portal.RemoteDesktop.version
+// (each on one line). Any other call is logged with its signature and refused.
+//
+// A line "close-session" on standard input ends the last session as the desktop would: its
+// Closed signal.
+//
+// It refuses to run unless DBUS_SESSION_BUS_ADDRESS is the private session bus under
+// $HOME_FOR_TESTS. It prints "ready" once the name is owned, then serves until killed or until
+// its standard input closes. Exit status: 2 wrong usage, 3 no private bus, 4 cannot connect,
+// own the name or open the log.
+
+#include "call_log.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using nuvra::test::CallLog;
+
+constexpr const char* Service = "org.freedesktop.portal.Desktop";
+constexpr const char* Path = "/org/freedesktop/portal/desktop";
+constexpr const char* RemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
+constexpr int Silent = -1;
+
+QString objectPath(const QVariant& value) {
+    return value.value<QDBusObjectPath>().path();
+}
+
+class Portal : public QDBusVirtualObject {
+public:
+    Portal(std::map<QString, int> answers, CallLog& log, QDBusConnection bus)
+        : m_answers(std::move(answers)), m_log(log), m_bus(std::move(bus)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        const QString called = message.interface() + "." + message.member();
+        const QVariantList args = message.arguments();
+        const QString signature = message.signature();
+        if (message.interface() == RemoteDesktop && message.path() == Path) {
+            if (message.member() == "CreateSession" && signature == "a{sv}")
+                return request(message, connection, qdbus_cast<QVariantMap>(args.at(0)), {});
+            if (message.member() == "SelectDevices" && signature == "oa{sv}")
+                return request(message, connection, qdbus_cast<QVariantMap>(args.at(1)),
+                               objectPath(args.at(0)));
+            if (message.member() == "Start" && signature == "osa{sv}")
+                return request(message, connection, qdbus_cast<QVariantMap>(args.at(2)),
+                               objectPath(args.at(0)));
+            if (message.member() == "NotifyKeyboardKeysym" && signature == "oa{sv}iu") {
+                m_log.append(called + QString(" session=%1 keysym=%2 state=%3")
+                                          .arg(objectPath(args.at(0)))
+                                          .arg(args.at(2).toInt())
+                                          .arg(args.at(3).toUInt()));
+                connection.send(message.createReply());
+                return true;
+            }
+        } else if (message.interface() == "org.freedesktop.portal.Session" &&
+                   message.member() == "Close" && signature.isEmpty()) {
+            m_log.append(called + " session=" + message.path());
+            connection.send(message.createReply());
+            return true;
+        } else if (message.interface() == "org.freedesktop.portal.Request" &&
+                   message.member() == "Close" && signature.isEmpty()) {
+            m_log.append(called + " request=" + message.path());
+            connection.send(message.createReply());
+            return true;
+        } else if (message.interface() == "org.freedesktop.DBus.Properties" &&
+                   message.member() == "Get" && signature == "ss") {
+            const QString property = args.at(0).toString() + "." + args.at(1).toString();
+            m_log.append(called + " property=" + property);
+            if (property == QString(RemoteDesktop) + ".version")
+                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+            else
+                connection.send(message.createErrorReply(
+                    "org.freedesktop.DBus.Error.UnknownProperty", "no such property"));
+            return true;
+        }
+        m_log.append(called + " signature=" + signature);
+        connection.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod",
+                                                 "not served by the stand-in: " + called));
+        return true;
+    }
+
+    // A line of standard input: what the desktop does.
+    void command(const QString& line) {
+        if (line != "close-session" || m_session.isEmpty()) {
+            std::fprintf(stderr, "nuvra_portal_stand_in: cannot do: %s\n", qPrintable(line));
+            return;
+        }
+        m_bus.send(
+            QDBusMessage::createSignal(m_session, "org.freedesktop.portal.Session", "Closed"));
+    }
+
+private:
+    bool request(const QDBusMessage& message, const QDBusConnection& connection,
+                 const QVariantMap& options, const QString& session) {
+        QString sender = message.service().mid(1);
+        sender.replace('.', '_');
+        const QString token = options.value("handle_token").toString();
+        const QString requestPath = QString("%1/request/%2/%3").arg(Path, sender, token);
+        QString line = message.interface() + "." + message.member() + " request=" + requestPath;
+        QVariantMap results;
+        if (message.member() == "CreateSession") {
+            const QString sessionToken = options.value("session_handle_token").toString();
+            line += " session_token=" + sessionToken;
+            m_session = QString("%1/session/%2/%3").arg(Path, sender, sessionToken);
+            results.insert("session_handle", m_session);
+        } else {
+            line += " session=" + session;
+        }
+        if (message.member() == "SelectDevices") {
+            m_types = options.value("types").toUInt();
+            line += QString(" types=%1").arg(m_types);
+        }
+        if (message.member() == "Start")
+            results.insert("devices", m_types);
+        m_log.append(line);
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
+
+        const int response = m_answers.count(message.member()) ? m_answers[message.member()] : 0;
+        if (response == Silent)
+            return true;
+        QDBusMessage signal =
+            QDBusMessage::createSignal(requestPath, "org.freedesktop.portal.Request", "Response");
+        signal << uint(response) << (response == 0 ? results : QVariantMap());
+        m_bus.send(signal);
+        return true;
+    }
+
+    std::map<QString, int> m_answers;
+    CallLog& m_log;
+    QDBusConnection m_bus;
+    QString m_session;
+    uint m_types = 0;
+};
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "nuvra_portal_stand_in: %s\n"
+                 "usage: nuvra_portal_stand_in --log FILE [--answer METHOD=RESPONSE]...\n",
+                 why);
+    return 2;
+}
+
+int fail(const QString& why) {
+    std::fprintf(stderr, "nuvra_portal_stand_in: %s\n", qPrintable(why));
+    return 4;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QString logPath;
+    std::map<QString, int> answers;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return usage("every option takes a value");
+        const QString& value = args[i + 1];
+        if (args[i] == "--log") {
+            logPath = value;
+        } else if (args[i] == "--answer") {
+            const QStringList parts = value.split('=');
+            bool isNumber = false;
+            const int response = parts.value(1).toInt(&isNumber);
+            if (parts.size() != 2 ||
+                !QStringList{"CreateSession", "SelectDevices", "Start"}.contains(parts[0]) ||
+                (!isNumber && parts[1] != "silent"))
+                return usage("--answer takes METHOD=RESPONSE, METHOD one of CreateSession, "
+                             "SelectDevices, Start and RESPONSE a number or silent");
+            answers[parts[0]] = isNumber ? response : Silent;
+        } else {
+            return usage("unknown option");
+        }
+    }
+    if (logPath.isEmpty())
+        return usage("--log FILE is required");
+
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    const QString privateHome = qEnvironmentVariable("HOME_FOR_TESTS");
+    if (address.isEmpty() || privateHome.isEmpty() || !address.contains(privateHome)) {
+        std::fprintf(stderr, "nuvra_portal_stand_in: DBUS_SESSION_BUS_ADDRESS is not the private "
+                             "session bus of scripts/with-test-session.sh; this program only ever "
+                             "runs on that one\n");
+        return 3;
+    }
+
+    CallLog log("nuvra_portal_stand_in");
+    if (!log.open(logPath))
+        return fail("cannot open the log file " + logPath);
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "nuvra-portal-stand-in");
+    if (!bus.isConnected())
+        return fail("cannot connect to " + address + ": " + bus.lastError().message());
+    Portal portal(answers, log, bus);
+    if (!bus.registerVirtualObject(Path, &portal, QDBusConnection::SubPath))
+        return fail(QString("cannot serve the object ") + Path);
+    if (!bus.registerService(Service))
+        return fail(QString("cannot own ") + Service + ": it already has an owner on this bus");
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            app.quit();
+            return;
+        }
+        pending.append(buffer, got);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+            portal.command(QString::fromUtf8(pending.left(end)));
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
