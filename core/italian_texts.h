@@ -90,6 +90,11 @@ inline constexpr const char* DisplayLostFormat =
 inline std::string simulatedKeys(const std::string& keyText, bool wait) {
     return "tasti \"" + keyText + "\"" + (wait ? " (attendendo che siano elaborati)" : "");
 }
+// Said after each key text on Wayland sessions, where the keys could take either way.
+inline const char* simulatedKeyRoute(bool portal) {
+    return portal ? " tramite il portale del desktop (Wayland)"
+                  : " tramite XTest (nessun portale: solo finestre X11)";
+}
 inline constexpr const char* SimulatedPowerOff =
     "richiesta di spegnimento del computer (non inviata)";
 inline std::string simulatedSetTime(const std::string& timeText) {

@@ -1,7 +1,9 @@
-// The Linux platform: Qt Widgets for the window, XTest for keys, systemd-logind for switching
+// The Linux platform: Qt Widgets for the window, XTest for keys (the desktop portal on Wayland
+// sessions that offer it), systemd-logind for switching
 // off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
+#include "core/italian_texts.h"
 #include "desktop_notices.h"
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
@@ -15,6 +17,7 @@
 #include "platform/qt/x11_settle.h"
 #include "platform/simulated/simulated_services.h"
 #include "platform/stderr_diagnostics.h"
+#include "portal_key_typer.h"
 #include "system_clock.h"
 #include "termination_signals.h"
 #include "time_zone_changes.h"
@@ -23,8 +26,11 @@
 #include "xtest_key_typer.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QImage>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace nuvra {
 
@@ -46,6 +52,13 @@ private:
     qt::QtToolkit& m_toolkit;
 };
 
+// Native Wayland windows take keys only through the desktop portal; XTEST reaches X11 ones.
+bool waylandSession() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (display && *display) || (type && std::string_view(type) == "wayland");
+}
+
 // The application object comes first and goes last: every widget and timer needs it.
 class QtApplication {
 public:
@@ -63,11 +76,17 @@ class LinuxPlatform : public Platform {
 public:
     LinuxPlatform(bool simulate, int& argc, char** argv)
         : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
+        const bool wayland = waylandSession();
+        const bool portal = wayland && PortalKeyTyper::offeredOn(QDBusConnection::sessionBus());
         if (simulate) {
-            m_simulated = std::make_unique<SimulatedMachine>(m_clock, m_desktopNotices);
+            m_simulated = std::make_unique<SimulatedMachine>(
+                m_clock, m_desktopNotices, wayland ? text::simulatedKeyRoute(portal) : "");
             return;
         }
-        m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
+        if (portal)
+            m_keys = std::make_unique<PortalKeyTyper>(m_diagnostics);
+        else
+            m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
         auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
         m_logind = logind.get();
         m_powerOff = std::move(logind);

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 
 #include <string>
+#include <utility>
 
 namespace nuvra {
 
@@ -17,7 +18,10 @@ class SimulatedMachine : public KeyStrokeTyper,
                          public SystemTimeSetter,
                          public ShutdownNotices {
 public:
-    SimulatedMachine(Clock& clock, ShutdownNotices& shown) : m_clock(clock), m_shown(shown) {}
+    // `keyRoute` follows each key text printed: the way the keys would take, where there is a
+    // choice.
+    SimulatedMachine(Clock& clock, ShutdownNotices& shown, std::string keyRoute = {})
+        : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
     // A platform's services, with this machine in place of the one they would act on.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics) {
         return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this};
@@ -39,6 +43,7 @@ private:
 
     Clock& m_clock;
     ShutdownNotices& m_shown;
+    std::string m_keyRoute;
 };
 
 } // namespace nuvra
