@@ -32,6 +32,8 @@ Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
 pids+=($!)
 read -r -t 20 display_number <&"$displayfd" || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display_number"
+# An X11 session: a Wayland desktop the tests were started from must not send keys its way.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 
 bus_config() {
     cat <<CONF
