@@ -78,6 +78,10 @@ public:
         : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
         const bool wayland = waylandSession();
         const bool portal = wayland && PortalKeyTyper::offeredOn(QDBusConnection::sessionBus());
+        if (wayland && !portal)
+            m_diagnostics.report("nuvra: keys will reach X11 windows only: this is a Wayland "
+                                 "session, and no desktop portal on the session bus offers a "
+                                 "remote desktop (org.freedesktop.portal.RemoteDesktop)");
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(
                 m_clock, m_desktopNotices, wayland ? text::simulatedKeyRoute(portal) : "");

@@ -113,6 +113,9 @@ TEST_F(WaylandKeys, SimulationSaysWhichWayTheKeysWouldGo) {
         EXPECT_NE(nuvra.standardOutput().find(firstKeys), std::string::npos) << nuvra.outputs();
         nuvra.terminate();
         ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra did not end on SIGTERM";
+        const bool saidX11Only =
+            nuvra.standardError().find("keys will reach X11 windows only") != std::string::npos;
+        EXPECT_EQ(saidX11Only, !c.portal) << nuvra.outputs();
         if (portal) {
             EXPECT_EQ(methodsOf(portal->calls()), std::vector<std::string>{"Get"})
                 << "the simulation asked the portal more than whether it is there";
