@@ -2,20 +2,13 @@
 
 #include "clock_window_design.h"
 #include "core/hand_geometry.h"
+#include "core/settings_names.h"
 #include "core/window_fit.h"
 #include "platform/platform_error.h"
 
 #include <iterator>
 
 namespace nuvra {
-
-namespace {
-
-// The settings' stored names, which users' files and registry keys rely on.
-constexpr const char* SettingsApp = "Vantor";
-constexpr const char* SettingsSection = "Hands";
-
-} // namespace
 
 ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     : m_toolkit(toolkit), m_services(services),
@@ -84,7 +77,7 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
     // an armed shutdown with it, from starting. It is said once, and the file is left alone.
     if (!m_settingsUnreadable) {
         try {
-            value = m_services.settings.readSetting(SettingsApp, SettingsSection, key);
+            value = m_services.settings.readSetting(settings::App, settings::HandsSection, key);
             stored = value;
         } catch (const PlatformError& e) {
             m_settingsUnreadable = true;
@@ -96,7 +89,8 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
     if (parsed.malformed)
         m_services.diagnostics.report(
             "nuvra: the hand color " +
-            m_services.settings.location(SettingsApp, SettingsSection, key) + " is \"" + value +
+            m_services.settings.location(settings::App, settings::HandsSection, key) + " is \"" +
+            value +
             "\", not a color number; the hand is drawn in 0 (black) and the text left as it is");
     return parsed.index;
 }
@@ -110,7 +104,7 @@ void ClockWindow::onUnload(int& cancel) {
 
 void ClockWindow::saveHandColor(const char* key, short color, const StoredColorText& stored) {
     if (const auto text = colorSettingToWrite(stored, color))
-        m_services.settings.writeSetting(SettingsApp, SettingsSection, key, *text);
+        m_services.settings.writeSetting(settings::App, settings::HandsSection, key, *text);
 }
 
 void ClockWindow::onExitChosen() {

@@ -57,6 +57,23 @@ inline constexpr const char* OtherRefusalReason = "il sistema ha rifiutato la ri
 inline constexpr const char* RequestStillPendingReason =
     "una richiesta precedente di impostare l'ora attende ancora risposta";
 
+// Why the closing keys will not reach the active window on a Wayland desktop, where they go
+// through the desktop's portal.
+inline constexpr const char* PortalMissingReason =
+    "nessun portale del desktop offre il controllo remoto della tastiera "
+    "(org.freedesktop.portal.RemoteDesktop); i tasti raggiungeranno solo le finestre X11";
+inline constexpr const char* PortalRefusedReason =
+    "il permesso di controllare la tastiera è stato negato";
+inline constexpr const char* PortalNoAnswerReason = "il portale del desktop non ha risposto";
+inline constexpr const char* PortalFailedReason =
+    "il portale del desktop non è riuscito ad aprire la sessione di controllo remoto";
+inline constexpr const char* PortalEndedReason =
+    "il desktop ha chiuso la sessione di controllo remoto";
+inline std::string keysWillNotCloseWindow(const std::string& reason) {
+    return "La finestra attiva non verrà chiusa prima dello spegnimento: " + reason +
+           ".\nLo spegnimento avverrà comunque all'ora stabilita.";
+}
+
 // The command line and the start.
 inline constexpr const char* Usage =
     "Uso: nuvra [--simulate]\n"
@@ -90,9 +107,10 @@ inline constexpr const char* DisplayLostFormat =
 inline std::string simulatedKeys(const std::string& keyText, bool wait) {
     return "tasti \"" + keyText + "\"" + (wait ? " (attendendo che siano elaborati)" : "");
 }
-// Said after each key text on Wayland sessions, where the keys could take either way.
-inline const char* simulatedKeyRoute(bool portal) {
-    return portal ? " tramite il portale del desktop (Wayland)"
+// Said after each key text on Wayland sessions, where the keys could take either way, with
+// the keysyms the portal would be sent.
+inline std::string simulatedKeyRoute(bool portal, const std::string& keysyms) {
+    return portal ? " tramite il portale del desktop (Wayland), keysym: " + keysyms
                   : " tramite XTest (nessun portale: solo finestre X11)";
 }
 inline constexpr const char* SimulatedPowerOff =

@@ -23,6 +23,7 @@
 #include "time_zone_changes.h"
 #include "timedated_system_time.h"
 #include "wall_clock_changes.h"
+#include "x_keysyms.h"
 #include "xtest_key_typer.h"
 
 #include <QApplication>
@@ -59,6 +60,15 @@ bool waylandSession() {
     return (display && *display) || (type && std::string_view(type) == "wayland");
 }
 
+// On a Wayland session the simulation asks the portal once, at start, which way the keys would
+// take; the real program finds out when it is armed.
+std::function<std::string(const KeySequence&)> simulatedKeyRoute() {
+    const bool portal = PortalKeyTyper::offeredOn(QDBusConnection::sessionBus());
+    return [portal](const KeySequence& keys) {
+        return text::simulatedKeyRoute(portal, keysymEventsText(keysymEvents(keys.strokes)));
+    };
+}
+
 // The application object comes first and goes last: every widget and timer needs it.
 class QtApplication {
 public:
@@ -77,20 +87,22 @@ public:
     LinuxPlatform(bool simulate, int& argc, char** argv)
         : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
         const bool wayland = waylandSession();
-        const bool portal = wayland && PortalKeyTyper::offeredOn(QDBusConnection::sessionBus());
-        if (wayland && !portal)
-            m_diagnostics.report("nuvra: keys will reach X11 windows only: this is a Wayland "
-                                 "session, and no desktop portal on the session bus offers a "
-                                 "remote desktop (org.freedesktop.portal.RemoteDesktop)");
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(
-                m_clock, m_desktopNotices, wayland ? text::simulatedKeyRoute(portal) : "");
+                m_clock, m_desktopNotices, wayland ? simulatedKeyRoute() : nullptr);
             return;
         }
-        if (portal)
-            m_keys = std::make_unique<PortalKeyTyper>(m_diagnostics);
+        auto xtest = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
+        if (wayland)
+            m_keys = std::make_unique<PortalKeyTyper>(
+                m_diagnostics, m_settings,
+                // Its own window: the clock's is minimised while armed, and would hide it.
+                [](const std::string& text) {
+                    qt::QtDialogs(nullptr).showWarning(text, text::BoxTitle);
+                },
+                std::move(xtest));
         else
-            m_keys = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
+            m_keys = std::move(xtest);
         auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
         m_logind = logind.get();
         m_powerOff = std::move(logind);

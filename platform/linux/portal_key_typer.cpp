@@ -1,14 +1,14 @@
 #include "portal_key_typer.h"
 
-#include "core/key_events.h"
+#include "core/italian_texts.h"
+#include "core/settings_names.h"
+#include "platform/platform_error.h"
 #include "x_keysyms.h"
 
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-
-#include <X11/keysym.h>
 
 namespace nuvra {
 
@@ -21,6 +21,9 @@ constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
 constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 constexpr int AnswerLimitMs = 5000;
 constexpr uint KeyboardDevice = 1; // the portal's device types are bits; the keyboard's is 1
+// From version 2 on, a grant can be kept until the user revokes it.
+constexpr uint FirstVersionThatRemembers = 2;
+constexpr uint PersistUntilRevoked = 2;
 
 // The portal's Response codes.
 constexpr uint Granted = 0;
@@ -30,25 +33,8 @@ bool endsWith(const QString& text, const char* ending) {
     return text.endsWith(QLatin1String(ending));
 }
 
-std::string callFailureReason(const QDBusError& error) {
-    const QString name = error.name();
-    if (endsWith(name, ".ServiceUnknown") || endsWith(name, ".NameHasNoOwner") ||
-        name.contains(QLatin1String(".Spawn.")))
-        return "no desktop portal answers on the session bus (org.freedesktop.portal.Desktop)";
-    if (endsWith(name, ".UnknownMethod") || endsWith(name, ".UnknownInterface") ||
-        endsWith(name, ".UnknownObject"))
-        return "the desktop portal offers no remote desktop (org.freedesktop.portal.RemoteDesktop)";
-    if (endsWith(name, ".Disconnected"))
-        return "there is no connection to the session bus";
-    if (endsWith(name, ".NoReply") || endsWith(name, ".Timeout"))
-        return "the desktop portal did not answer within " + std::to_string(AnswerLimitMs / 1000) +
-               " s";
-    return "the desktop portal refused (" + name.toStdString() + ": " +
-           error.message().toStdString() + ")";
-}
-
 const char* stepMethod(int step) {
-    static constexpr const char* Methods[] = {"CreateSession", "SelectDevices", "Start"};
+    static constexpr const char* Methods[] = {"version", "CreateSession", "SelectDevices", "Start"};
     return Methods[step];
 }
 
@@ -59,22 +45,17 @@ QString sessionHandle(const QVariant& value) {
     return value.toString();
 }
 
-unsigned modifierKeysym(Modifier modifier) {
-    switch (modifier) {
-    case Modifier::Ctrl:
-        return XK_Control_L;
-    case Modifier::Alt:
-        return XK_Alt_L;
-    case Modifier::Shift:
-        break;
-    }
-    return XK_Shift_L;
+QDBusMessage portalCall(const char* method) {
+    return QDBusMessage::createMethodCall(Service, Path, RemoteDesktop, QLatin1String(method));
 }
 
 } // namespace
 
-PortalKeyTyper::PortalKeyTyper(Diagnostics& diagnostics, std::function<QDBusConnection()> connect)
-    : m_diagnostics(diagnostics), m_connect(std::move(connect)) {}
+PortalKeyTyper::PortalKeyTyper(Diagnostics& diagnostics, SettingsStore& settings, TellUser tellUser,
+                               std::unique_ptr<KeyStrokeTyper> withoutPortal,
+                               std::function<QDBusConnection()> connect)
+    : m_diagnostics(diagnostics), m_settings(settings), m_tellUser(std::move(tellUser)),
+      m_withoutPortal(std::move(withoutPortal)), m_connect(std::move(connect)) {}
 
 PortalKeyTyper::~PortalKeyTyper() {
     // Awaited briefly, so that the close leaves before the connection does.
@@ -96,13 +77,34 @@ void PortalKeyTyper::prepare() {
         m_bus = m_connect();
     // Each arming asks anew, and says anew what went wrong.
     m_reported = {};
-    m_failure.clear();
+    m_failure.reset();
     m_state = State::Opening;
-    request(Step::CreateSession);
+    askVersion();
 }
 
 void PortalKeyTyper::release() {
     closeSession(0);
+}
+
+// The version tells whether the portal can remember the grant; asking it also finds out, before
+// any request, whether there is a portal with a remote desktop at all.
+void PortalKeyTyper::askVersion() {
+    m_step = Step::Version;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(RemoteDesktop) << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, AnswerLimitMs), &m_watchers);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
+                     [this, attempt = m_attempt](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         if (attempt != m_attempt || m_state != State::Opening)
+                             return;
+                         const QDBusPendingReply<QDBusVariant> reply = *done;
+                         if (reply.isError())
+                             return fail(callFailure(reply.error()));
+                         m_version = reply.value().variant().toUInt();
+                         request(Step::CreateSession);
+                     });
 }
 
 // Every call answers with a Request object whose Response signal carries the outcome; its path
@@ -118,16 +120,17 @@ void PortalKeyTyper::request(Step step) {
     m_bus.connect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
                   SLOT(answered(uint, QVariantMap, QDBusMessage)));
 
+    QDBusMessage call = portalCall(stepMethod(int(step)));
     QVariantMap options{{QStringLiteral("handle_token"), token}};
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, RemoteDesktop,
-                                                       QLatin1String(stepMethod(int(step))));
     switch (step) {
+    case Step::Version:
+        break;
     case Step::CreateSession:
         options.insert(QStringLiteral("session_handle_token"), token);
         call << options;
         break;
     case Step::SelectDevices:
-        options.insert(QStringLiteral("types"), KeyboardDevice);
+        options.insert(deviceOptions());
         call << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
         break;
     case Step::Start:
@@ -140,8 +143,43 @@ void PortalKeyTyper::request(Step step) {
                      [this, path](QDBusPendingCallWatcher* done) {
                          done->deleteLater();
                          if (done->isError() && path == m_requestPath)
-                             fail(callFailureReason(done->error()));
+                             fail(callFailure(done->error()));
                      });
+}
+
+QVariantMap PortalKeyTyper::deviceOptions() {
+    QVariantMap options{{QStringLiteral("types"), KeyboardDevice}};
+    if (m_version < FirstVersionThatRemembers)
+        return options;
+    options.insert(QStringLiteral("persist_mode"), PersistUntilRevoked);
+    try {
+        const std::string token = m_settings.readSetting(settings::App, settings::PortalSection,
+                                                         settings::RestoreTokenKey);
+        if (!token.empty())
+            options.insert(QStringLiteral("restore_token"), QString::fromStdString(token));
+    } catch (const PlatformError& e) {
+        m_diagnostics.report(std::string("nuvra: the desktop's former consent to control the "
+                                         "keyboard could not be read, so it is asked again: ") +
+                             e.what());
+    }
+    return options;
+}
+
+// A portal that remembers the grant hands out a new token with each session; the former one is
+// spent.
+void PortalKeyTyper::keepRestoreToken(const QVariantMap& results) {
+    const QString token = results.value(QStringLiteral("restore_token")).toString();
+    if (m_version < FirstVersionThatRemembers || token.isEmpty())
+        return;
+    try {
+        m_settings.writeSetting(settings::App, settings::PortalSection, settings::RestoreTokenKey,
+                                token.toStdString());
+    } catch (const PlatformError& e) {
+        m_diagnostics.report(std::string("nuvra: the desktop's consent to control the keyboard "
+                                         "could not be kept, so it will be asked again at the "
+                                         "next arming: ") +
+                             e.what());
+    }
 }
 
 void PortalKeyTyper::answered(uint response, const QVariantMap& results,
@@ -154,18 +192,23 @@ void PortalKeyTyper::answered(uint response, const QVariantMap& results,
     if (response == Granted)
         stepDone(results);
     else if (response == Cancelled)
-        fail("the request to control the keyboard was refused in the desktop's dialog");
+        fail({"the request to control the keyboard was refused in the desktop's dialog",
+              text::PortalRefusedReason});
     else
-        fail(std::string("the desktop portal failed its ") + stepMethod(int(m_step)) +
-             " (Response " + std::to_string(response) + ")");
+        fail({std::string("the desktop portal failed its ") + stepMethod(int(m_step)) +
+                  " (Response " + std::to_string(response) + ")",
+              text::PortalFailedReason});
 }
 
 void PortalKeyTyper::stepDone(const QVariantMap& results) {
     switch (m_step) {
+    case Step::Version:
+        return;
     case Step::CreateSession:
         m_session = sessionHandle(results.value(QStringLiteral("session_handle")));
         if (m_session.isEmpty())
-            return fail("the desktop portal created a session without a handle");
+            return fail({"the desktop portal created a session without a handle",
+                         text::PortalFailedReason});
         m_bus.connect(Service, m_session, SessionInterface, QStringLiteral("Closed"), this,
                       SLOT(sessionClosed()));
         return request(Step::SelectDevices);
@@ -173,7 +216,9 @@ void PortalKeyTyper::stepDone(const QVariantMap& results) {
         return request(Step::Start);
     case Step::Start:
         if (!(results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
-            return fail("the desktop did not grant the keyboard to the session");
+            return fail({"the desktop did not grant the keyboard to the session",
+                         text::PortalRefusedReason});
+        keepRestoreToken(results);
         m_state = State::Open;
         return;
     }
@@ -183,10 +228,11 @@ void PortalKeyTyper::sessionClosed() {
     m_bus.disconnect(Service, m_session, SessionInterface, QStringLiteral("Closed"), this,
                      SLOT(sessionClosed()));
     m_session.clear();
-    fail("the desktop ended the remote desktop session");
+    fail({"the desktop ended the remote desktop session", text::PortalEndedReason});
 }
 
 void PortalKeyTyper::closeSession(int waitMs) {
+    ++m_attempt;
     if (!m_requestPath.isEmpty()) {
         // A consent dialog may still be up: it is withdrawn.
         m_bus.disconnect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
@@ -209,10 +255,42 @@ void PortalKeyTyper::closeSession(int waitMs) {
     m_state = State::Closed;
 }
 
-void PortalKeyTyper::fail(const std::string& reason) {
+// Always reached from an answer or a signal, while armed: the box is shown from the event loop
+// once this delivery is over, so that its own loop does not run inside the bus's.
+void PortalKeyTyper::fail(const Failure& failure) {
     closeSession(0);
-    m_failure = reason;
-    report(reason);
+    m_failure = failure;
+    report(failure.reason);
+    QMetaObject::invokeMethod(
+        &m_watchers,
+        [tell = m_tellUser, text = text::keysWillNotCloseWindow(failure.userReason)] {
+            tell(text);
+        },
+        Qt::QueuedConnection);
+}
+
+PortalKeyTyper::Failure PortalKeyTyper::callFailure(const QDBusError& error) {
+    const QString name = error.name();
+    if (endsWith(name, ".ServiceUnknown") || endsWith(name, ".NameHasNoOwner") ||
+        name.contains(QLatin1String(".Spawn.")))
+        return {"no desktop portal answers on the session bus (org.freedesktop.portal.Desktop)",
+                text::PortalMissingReason, true};
+    // A portal without the interface answers the version's Get with InvalidArgs.
+    if (endsWith(name, ".UnknownMethod") || endsWith(name, ".UnknownInterface") ||
+        endsWith(name, ".UnknownObject") || endsWith(name, ".UnknownProperty") ||
+        endsWith(name, ".InvalidArgs"))
+        return {
+            "the desktop portal offers no remote desktop (org.freedesktop.portal.RemoteDesktop)",
+            text::PortalMissingReason, true};
+    if (endsWith(name, ".Disconnected"))
+        return {"there is no connection to the session bus", text::PortalMissingReason, true};
+    if (endsWith(name, ".NoReply") || endsWith(name, ".Timeout"))
+        return {"the desktop portal did not answer within " + std::to_string(AnswerLimitMs / 1000) +
+                    " s",
+                text::PortalNoAnswerReason};
+    return {"the desktop portal refused (" + name.toStdString() + ": " +
+                error.message().toStdString() + ")",
+            text::PortalFailedReason};
 }
 
 void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
@@ -221,17 +299,14 @@ void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
         return;
     }
     if (m_state == State::Closed) {
-        report(m_failure.empty() ? "no remote desktop session was opened" : m_failure);
+        if (m_failure && m_failure->noPortal && m_withoutPortal)
+            return m_withoutPortal->typeStrokes(keys, wait);
+        report(m_failure ? m_failure->reason : "no remote desktop session was opened");
         return;
     }
-    const auto events = keyEvents(
-        keys.strokes,
-        [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
-        modifierKeysym);
     QDBusPendingCall last = QDBusPendingCall::fromCompletedCall(QDBusMessage());
-    for (const KeyEvent& event : events) {
-        QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, RemoteDesktop,
-                                                           QStringLiteral("NotifyKeyboardKeysym"));
+    for (const KeyEvent& event : keysymEvents(keys.strokes)) {
+        QDBusMessage call = portalCall("NotifyKeyboardKeysym");
         call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << int(event.key)
              << uint(event.down ? 1 : 0);
         last = m_bus.asyncCall(call, AnswerLimitMs);
@@ -240,7 +315,7 @@ void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
                          [this](QDBusPendingCallWatcher* done) {
                              done->deleteLater();
                              if (done->isError())
-                                 report(callFailureReason(done->error()));
+                                 report(callFailure(done->error()).reason);
                          });
     }
     // The portal answers in order: once the last key is answered, every key has gone out.
@@ -251,8 +326,12 @@ void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
 void PortalKeyTyper::report(const std::string& reason) {
     if (!m_reported.admit(reason))
         return;
-    m_diagnostics.report("nuvra: keys will not reach the active window before the switch-off: " +
-                         reason + "; the power-off goes ahead as armed");
+    if (m_failure && m_failure->noPortal && m_withoutPortal)
+        m_diagnostics.report("nuvra: keys will reach X11 windows only: " + reason);
+    else
+        m_diagnostics.report("nuvra: keys will not reach the active window before the "
+                             "switch-off: " +
+                             reason + "; the power-off goes ahead as armed");
 }
 
 } // namespace nuvra

@@ -4,13 +4,19 @@
 // way keys reach native Wayland windows (XTEST reaches only X11 ones). The desktop may ask the
 // user's consent when the portal session starts, so the session is opened when the timer is
 // armed (prepare), while the user is there, kept while armed, used at the minute and closed on
-// disarm (release) and at exit. Every call is asynchronous: the window goes on while a consent
-// dialog waits. A refusal, a missing portal, a failed session or one the desktop ends is
-// reported once; the keys are then not sent and the caller goes on to its power-off.
+// disarm (release) and at exit. Portals from version 2 on can remember the consent: their
+// restore token is kept in the settings, and the consent is asked once. Every call is
+// asynchronous: the window goes on while a consent dialog waits.
+//
+// A refusal, a missing portal, a failed session or one the desktop ends is told to the user in
+// a box and said once on stderr; the keys are then not sent and the caller goes on to its
+// power-off. Where no portal offers a remote desktop at all, the keys go the X11 way instead,
+// which still reaches X11 windows.
 
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
 #include "platform/key_typer.h"
+#include "platform/settings_store.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -19,7 +25,11 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+class QDBusError;
 
 namespace nuvra {
 
@@ -28,9 +38,13 @@ class PortalKeyTyper : public QObject, public KeyStrokeTyper {
 
 public:
     enum class State { Closed, Opening, Open };
+    // Shows the user a text in a box of its own; called from the event loop, never from within
+    // a call of this class's interface.
+    using TellUser = std::function<void(const std::string& text)>;
 
-    explicit PortalKeyTyper(Diagnostics& diagnostics,
-                            std::function<QDBusConnection()> connect = QDBusConnection::sessionBus);
+    PortalKeyTyper(Diagnostics& diagnostics, SettingsStore& settings, TellUser tellUser,
+                   std::unique_ptr<KeyStrokeTyper> withoutPortal = {},
+                   std::function<QDBusConnection()> connect = QDBusConnection::sessionBus);
     ~PortalKeyTyper() override;
 
     PortalKeyTyper(const PortalKeyTyper&) = delete;
@@ -52,22 +66,36 @@ private slots:
     void sessionClosed();
 
 private:
-    enum class Step { CreateSession, SelectDevices, Start };
+    enum class Step { Version, CreateSession, SelectDevices, Start };
+    struct Failure {
+        std::string reason;     // on stderr
+        const char* userReason; // in the box, in Italian
+        bool noPortal = false;  // no portal offers a remote desktop: the X11 way is left
+    };
 
+    void askVersion();
     void request(Step step);
     void stepDone(const QVariantMap& results);
+    QVariantMap deviceOptions();
+    void keepRestoreToken(const QVariantMap& results);
     void closeSession(int waitMs);
-    void fail(const std::string& reason);
+    void fail(const Failure& failure);
+    static Failure callFailure(const QDBusError& error);
     void report(const std::string& reason);
 
     Diagnostics& m_diagnostics;
+    SettingsStore& m_settings;
+    TellUser m_tellUser;
+    std::unique_ptr<KeyStrokeTyper> m_withoutPortal;
     std::function<QDBusConnection()> m_connect;
     QDBusConnection m_bus{QString()};
     State m_state = State::Closed;
-    Step m_step = Step::CreateSession;
-    QString m_requestPath; // of the request awaiting its Response
-    QString m_session;     // the session's handle, once created
-    std::string m_failure; // why the session is not open, once it has failed
+    Step m_step = Step::Version;
+    uint m_version = 0;
+    QString m_requestPath;            // of the request awaiting its Response
+    QString m_session;                // the session's handle, once created
+    unsigned m_attempt = 0;           // each arming's answers are told from a former one's
+    std::optional<Failure> m_failure; // why the session is not open, once it has failed
     unsigned m_tokens = 0;
     ReportOnce m_reported;
     // Parent of the watchers of answers, so that one arriving after this object finds nobody.

@@ -1,7 +1,9 @@
 #include "x_keysyms.h"
 
-#include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -37,11 +39,46 @@ unsigned long characterSymbol(char32_t c) {
     return 0x01000000 | c;
 }
 
+unsigned modifierKeysym(Modifier modifier) {
+    switch (modifier) {
+    case Modifier::Ctrl:
+        return XK_Control_L;
+    case Modifier::Alt:
+        return XK_Alt_L;
+    case Modifier::Shift:
+        break;
+    }
+    return XK_Shift_L;
+}
+
 } // namespace
 
 unsigned long strokeKeysym(const KeyStroke& stroke) {
     return stroke.key == NamedKey::Character ? characterSymbol(stroke.character)
                                              : namedKeySymbol(stroke.key);
+}
+
+std::vector<KeyEvent> keysymEvents(const std::vector<KeyStroke>& strokes) {
+    return keyEvents(
+        strokes, [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
+        modifierKeysym);
+}
+
+std::string keysymEventsText(const std::vector<KeyEvent>& events) {
+    std::string text;
+    for (const KeyEvent& event : events) {
+        if (!text.empty())
+            text += ' ';
+        text += event.down ? '+' : '-';
+        if (const char* name = XKeysymToString(event.key)) {
+            text += name;
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%x", event.key);
+            text += code;
+        }
+    }
+    return text;
 }
 
 } // namespace nuvra

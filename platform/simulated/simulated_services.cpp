@@ -20,7 +20,7 @@ void SimulatedMachine::print(const std::string& what) {
 }
 
 void SimulatedMachine::typeStrokes(const KeySequence& keys, bool wait) {
-    print(text::simulatedKeys(keys.text, wait) + m_keyRoute);
+    print(text::simulatedKeys(keys.text, wait) + (m_keyRoute ? m_keyRoute(keys) : ""));
 }
 
 void SimulatedMachine::requestPowerOff() {

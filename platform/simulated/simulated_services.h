@@ -6,6 +6,7 @@
 
 #include "platform/services.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -18,9 +19,10 @@ class SimulatedMachine : public KeyStrokeTyper,
                          public SystemTimeSetter,
                          public ShutdownNotices {
 public:
-    // `keyRoute` follows each key text printed: the way the keys would take, where there is a
-    // choice.
-    SimulatedMachine(Clock& clock, ShutdownNotices& shown, std::string keyRoute = {})
+    // What `keyRoute` says follows each key text printed: the way the keys would take, where
+    // there is a choice.
+    SimulatedMachine(Clock& clock, ShutdownNotices& shown,
+                     std::function<std::string(const KeySequence&)> keyRoute = nullptr)
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
     // A platform's services, with this machine in place of the one they would act on.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics) {
@@ -43,7 +45,7 @@ private:
 
     Clock& m_clock;
     ShutdownNotices& m_shown;
-    std::string m_keyRoute;
+    std::function<std::string(const KeySequence&)> m_keyRoute;
 };
 
 } // namespace nuvra

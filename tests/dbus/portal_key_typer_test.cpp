@@ -1,6 +1,8 @@
 #include "platform/linux/portal_key_typer.h"
 
+#include "core/italian_texts.h"
 #include "core/key_text.h"
+#include "platform/platform_error.h"
 #include "private_bus.h"
 
 #include <QDBusConnection>
@@ -8,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -45,6 +48,32 @@ std::string senderPart() {
     return sender.toStdString();
 }
 
+// The settings file's keys, or a file that cannot be written.
+class MemorySettings : public SettingsStore {
+public:
+    std::string readSetting(const std::string& app, const std::string& section,
+                            const std::string& key) override {
+        return values[app + "/" + section + "/" + key];
+    }
+    void writeSetting(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) override {
+        if (unwritable)
+            throw PlatformError("the settings file is read-only");
+        values[app + "/" + section + "/" + key] = value;
+    }
+    std::string restoreToken() { return values["Vantor/Portal/RestoreToken"]; }
+
+    std::map<std::string, std::string> values;
+    bool unwritable = false;
+};
+
+// The X11 way, taken where no portal offers a remote desktop.
+class RecordingTyper : public KeyStrokeTyper {
+public:
+    void typeStrokes(const KeySequence& keys, bool) override { typed.push_back(keys.text); }
+    std::vector<std::string> typed;
+};
+
 class PortalKeyTyperTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,11 +87,19 @@ protected:
         ASSERT_EQ(portal->failure(), "");
     }
 
+    void makeTyper(std::unique_ptr<KeyStrokeTyper> withoutPortal = {}) {
+        typer.emplace(
+            diagnostics, settings, [this](const std::string& text) { told.push_back(text); },
+            std::move(withoutPortal));
+    }
+
     // Arms, and waits for the portal session to settle one way or the other.
     void prepare() {
-        typer.emplace(diagnostics);
+        if (!typer)
+            makeTyper();
         typer->prepare();
         ASSERT_TRUE(spinUntil([this] { return typer->state() != State::Opening; }));
+        spinFor(50); // a box the user is told of comes once the answer's delivery is over
     }
 
     std::vector<LoggedCall> callsTo(const std::string& method) const {
@@ -81,6 +118,8 @@ protected:
 
     std::unique_ptr<StandIn> portal;
     RecordingDiagnostics diagnostics;
+    MemorySettings settings;
+    std::vector<std::string> told;
     std::optional<PortalKeyTyper> typer;
 };
 
@@ -94,7 +133,7 @@ TEST_F(PortalKeyTyperTest, OpensAKeyboardSessionListeningToEachRequestBeforeItsC
 
     const auto calls = portal->calls();
     ASSERT_GE(calls.size(), 3u);
-    const std::vector<LoggedCall> opening(calls.end() - 3, calls.end()); // after offeredOn's
+    const std::vector<LoggedCall> opening(calls.end() - 3, calls.end()); // after the versions
     EXPECT_THAT(methods(opening), ElementsAre(CreateSession, SelectDevices, Start));
     for (const LoggedCall& call : opening) {
         SCOPED_TRACE(call.method);
@@ -106,8 +145,38 @@ TEST_F(PortalKeyTyperTest, OpensAKeyboardSessionListeningToEachRequestBeforeItsC
                                 opening[0].args.at("session_token");
     EXPECT_EQ(opening[1].args.at("session"), session);
     EXPECT_EQ(opening[1].args.at("types"), "1");
+    EXPECT_FALSE(opening[1].args.count("persist_mode")) << "version 1 knows no persist_mode";
     EXPECT_EQ(opening[2].args.at("session"), session);
     EXPECT_TRUE(diagnostics.lines.empty());
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(settings.values.empty());
+}
+
+// From version 2 on the grant is asked to persist, and each session's new token is kept for the
+// next arming: the desktop asks its consent once.
+TEST_F(PortalKeyTyperTest, APortalThatRemembersIsHandedBackItsLatestToken) {
+    startPortal({"--version", "2"});
+    prepare();
+    ASSERT_EQ(typer->state(), State::Open);
+    EXPECT_EQ(callsTo(SelectDevices).at(0).args.at("persist_mode"), "2");
+    EXPECT_FALSE(callsTo(SelectDevices).at(0).args.count("restore_token"));
+    EXPECT_EQ(settings.restoreToken(), "token-1");
+
+    typer->release();
+    prepare();
+    ASSERT_EQ(typer->state(), State::Open);
+    EXPECT_EQ(callsTo(SelectDevices).at(1).args.at("restore_token"), "token-1");
+    EXPECT_EQ(settings.restoreToken(), "token-2");
+
+    // A token that cannot be kept is said, and the session is open all the same.
+    typer->release();
+    settings.unwritable = true;
+    prepare();
+    EXPECT_EQ(typer->state(), State::Open);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("could not be kept"));
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("read-only"));
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(PortalKeyTyperTest, TypesEachKeyAsKeysymPressAndReleaseWithItsModifiersAround) {
@@ -137,37 +206,70 @@ TEST_F(PortalKeyTyperTest, TypesEachKeyAsKeysymPressAndReleaseWithItsModifiersAr
     EXPECT_TRUE(diagnostics.lines.empty()) << diagnostics.lines.front();
 }
 
-// Refused, failed or missing: arming goes on, the reason is said once, and no key goes out.
+// Refused, failed or missing: arming goes on, the reason is said once on stderr and once in a
+// box, and no key goes out; with no portal's remote desktop at all the X11 way takes the keys.
 TEST_F(PortalKeyTyperTest, WithoutASessionSaysWhyOnceAndSendsNoKeys) {
     const struct {
         QStringList portalOptions; // no portal at all when empty
         const char* said;
+        const char* told;
         bool sessionCreated;
+        bool x11Way;
     } Cases[] = {
-        {{"--answer", "Start=1"}, "refused in the desktop's dialog", true},
-        {{"--answer", "Start=2"}, "failed its Start (Response 2)", true},
-        {{"--answer", "CreateSession=2"}, "failed its CreateSession (Response 2)", false},
-        {{"--answer", "SelectDevices=1"}, "refused in the desktop's dialog", true},
-        {{}, "no desktop portal answers on the session bus", false},
+        {{"--answer", "Start=1"},
+         "refused in the desktop's dialog",
+         text::PortalRefusedReason,
+         true,
+         false},
+        {{"--answer", "Start=2"},
+         "failed its Start (Response 2)",
+         text::PortalFailedReason,
+         true,
+         false},
+        {{"--answer", "CreateSession=2"},
+         "failed its CreateSession (Response 2)",
+         text::PortalFailedReason,
+         false,
+         false},
+        {{"--answer", "SelectDevices=1"},
+         "refused in the desktop's dialog",
+         text::PortalRefusedReason,
+         true,
+         false},
+        {{"--version", "0"}, "offers no remote desktop", text::PortalMissingReason, false, true},
+        {{},
+         "no desktop portal answers on the session bus",
+         text::PortalMissingReason,
+         false,
+         true},
     };
     for (const auto& c : Cases) {
-        SCOPED_TRACE(c.said);
-        diagnostics.lines.clear();
-        portal.reset();
-        if (!c.portalOptions.isEmpty())
-            startPortal(c.portalOptions);
-        else
-            EXPECT_FALSE(PortalKeyTyper::offeredOn(QDBusConnection::sessionBus()));
-        prepare();
-        EXPECT_EQ(typer->state(), State::Closed);
-        type("%{F}");
-        ASSERT_EQ(diagnostics.lines.size(), 1u);
-        EXPECT_THAT(diagnostics.lines[0], HasSubstr(c.said));
-        EXPECT_THAT(diagnostics.lines[0], HasSubstr("the power-off goes ahead"));
-        if (!portal)
-            continue;
-        EXPECT_TRUE(callsTo(Keysym).empty());
-        EXPECT_EQ(callsTo(CloseSession).size(), c.sessionCreated ? 1u : 0u);
+        for (const bool withX11Way : {false, true}) {
+            SCOPED_TRACE(std::string(c.said) + (withX11Way ? ", with the X11 way" : ""));
+            diagnostics.lines.clear();
+            told.clear();
+            portal.reset();
+            if (!c.portalOptions.isEmpty())
+                startPortal(c.portalOptions);
+            auto x11Way = std::make_unique<RecordingTyper>();
+            RecordingTyper& x11Typed = *x11Way;
+            makeTyper(withX11Way ? std::move(x11Way) : nullptr);
+            prepare();
+            EXPECT_EQ(typer->state(), State::Closed);
+            type("%{F}");
+            ASSERT_EQ(diagnostics.lines.size(), 1u);
+            EXPECT_THAT(diagnostics.lines[0], HasSubstr(c.said));
+            EXPECT_THAT(told, ElementsAre(text::keysWillNotCloseWindow(c.told)));
+            const bool tookX11Way = withX11Way && c.x11Way;
+            EXPECT_EQ(x11Typed.typed,
+                      tookX11Way ? std::vector<std::string>{"%{F}"} : std::vector<std::string>{});
+            EXPECT_THAT(diagnostics.lines[0], HasSubstr(tookX11Way ? "reach X11 windows only"
+                                                                   : "the power-off goes ahead"));
+            if (!portal)
+                continue;
+            EXPECT_TRUE(callsTo(Keysym).empty());
+            EXPECT_EQ(callsTo(CloseSession).size(), c.sessionCreated ? 1u : 0u);
+        }
     }
 }
 
@@ -177,6 +279,8 @@ TEST_F(PortalKeyTyperTest, ASessionTheDesktopEndsIsSaidOnceAndSendsNoKeys) {
     ASSERT_EQ(typer->state(), State::Open);
     portal->command("close-session");
     ASSERT_TRUE(spinUntil([this] { return typer->state() == State::Closed; }));
+    spinFor(50);
+    EXPECT_THAT(told, ElementsAre(text::keysWillNotCloseWindow(text::PortalEndedReason)));
     type("{Enter}");
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_THAT(diagnostics.lines[0], HasSubstr("the desktop ended the remote desktop session"));
@@ -186,7 +290,7 @@ TEST_F(PortalKeyTyperTest, ASessionTheDesktopEndsIsSaidOnceAndSendsNoKeys) {
 
 TEST_F(PortalKeyTyperTest, DisarmAndExitCloseTheSessionAndWithdrawAConsentStillAsked) {
     startPortal({"--answer", "Start=silent"}); // the consent dialog stays up
-    typer.emplace(diagnostics);
+    makeTyper();
     typer->prepare();
     ASSERT_TRUE(spinUntil([this] { return !callsTo(Start).empty(); }));
     spinFor(100);
@@ -205,6 +309,7 @@ TEST_F(PortalKeyTyperTest, DisarmAndExitCloseTheSessionAndWithdrawAConsentStillA
     ASSERT_EQ(callsTo(CloseSession).size(), 1u);
     EXPECT_EQ(callsTo(CloseSession)[0].args.at("session"), callsTo(Start)[0].args.at("session"));
     EXPECT_TRUE(diagnostics.lines.empty()) << diagnostics.lines.front();
+    EXPECT_TRUE(told.empty()) << "a withdrawn or closed session is no failure to tell";
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // so that the program's way to the keys on Wayland can be followed without a compositor.
 //
 // Usage:
-//   nuvra_portal_stand_in --log FILE [--answer METHOD=RESPONSE]...
+//   nuvra_portal_stand_in --log FILE [--version N] [--answer METHOD=RESPONSE]...
 //
 //   --log FILE                every call received is appended to FILE as one line
+//   --version N               the RemoteDesktop version it claims (1, the default, as Debian 12's
+//                             portal; from 2 on it remembers grants with restore tokens); 0 for a
+//                             portal without the interface, as one whose desktop has no backend
 //   --answer METHOD=RESPONSE  how the request of CreateSession, SelectDevices or Start ends: the
 //                             Response code (0 granted, the default; 1 cancelled by the user;
 //                             2 failed), or "silent" for none, as while a consent dialog is up
@@ -14,11 +17,13 @@
 // Response signal at once: a caller that listens only once the call has returned misses it, as
 // it could with a real portal. The Request path is the one the protocol makes predictable,
 // /org/freedesktop/portal/desktop/request/SENDER/TOKEN. Start grants the devices SelectDevices
-// asked for.
+// asked for, and from version 2 on, when SelectDevices asked to persist, hands out a new restore
+// token each time: "token-1", "token-2"...
 //
 // Log lines, one per call, fields separated by single spaces:
 //   <ms> org.freedesktop.portal.RemoteDesktop.CreateSession request=PATH session_token=TOKEN
 //   <ms> org.freedesktop.portal.RemoteDesktop.SelectDevices request=PATH session=PATH types=1
+//       [persist_mode=2] [restore_token=TOKEN]
 //   <ms> org.freedesktop.portal.RemoteDesktop.Start request=PATH session=PATH
 //   <ms> org.freedesktop.portal.RemoteDesktop.NotifyKeyboardKeysym session=PATH keysym=65513
 //       state=1
@@ -66,8 +71,8 @@ QString objectPath(const QVariant& value) {
 
 class Portal : public QDBusVirtualObject {
 public:
-    Portal(std::map<QString, int> answers, CallLog& log, QDBusConnection bus)
-        : m_answers(std::move(answers)), m_log(log), m_bus(std::move(bus)) {}
+    Portal(uint version, std::map<QString, int> answers, CallLog& log, QDBusConnection bus)
+        : m_version(version), m_answers(std::move(answers)), m_log(log), m_bus(std::move(bus)) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -77,7 +82,7 @@ public:
         const QString called = message.interface() + "." + message.member();
         const QVariantList args = message.arguments();
         const QString signature = message.signature();
-        if (message.interface() == RemoteDesktop && message.path() == Path) {
+        if (message.interface() == RemoteDesktop && message.path() == Path && m_version > 0) {
             if (message.member() == "CreateSession" && signature == "a{sv}")
                 return request(message, connection, qdbus_cast<QVariantMap>(args.at(0)), {});
             if (message.member() == "SelectDevices" && signature == "oa{sv}")
@@ -108,8 +113,12 @@ public:
                    message.member() == "Get" && signature == "ss") {
             const QString property = args.at(0).toString() + "." + args.at(1).toString();
             m_log.append(called + " property=" + property);
-            if (property == QString(RemoteDesktop) + ".version")
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+            if (property == QString(RemoteDesktop) + ".version" && m_version > 0)
+                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_version))));
+            else if (m_version == 0) // as GDBus answers for an interface it does not serve
+                connection.send(
+                    message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs",
+                                             "No such interface " + args.at(0).toString()));
             else
                 connection.send(message.createErrorReply(
                     "org.freedesktop.DBus.Error.UnknownProperty", "no such property"));
@@ -151,9 +160,17 @@ private:
         if (message.member() == "SelectDevices") {
             m_types = options.value("types").toUInt();
             line += QString(" types=%1").arg(m_types);
+            m_persist = options.contains("persist_mode");
+            if (m_persist)
+                line += QString(" persist_mode=%1").arg(options.value("persist_mode").toUInt());
+            if (options.contains("restore_token"))
+                line += " restore_token=" + options.value("restore_token").toString();
         }
-        if (message.member() == "Start")
+        if (message.member() == "Start") {
             results.insert("devices", m_types);
+            if (m_version >= 2 && m_persist)
+                results.insert("restore_token", QString("token-%1").arg(++m_tokens));
+        }
         m_log.append(line);
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
 
@@ -167,17 +184,21 @@ private:
         return true;
     }
 
+    uint m_version;
     std::map<QString, int> m_answers;
     CallLog& m_log;
     QDBusConnection m_bus;
     QString m_session;
     uint m_types = 0;
+    bool m_persist = false;
+    uint m_tokens = 0;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "nuvra_portal_stand_in: %s\n"
-                 "usage: nuvra_portal_stand_in --log FILE [--answer METHOD=RESPONSE]...\n",
+                 "usage: nuvra_portal_stand_in --log FILE [--version N] "
+                 "[--answer METHOD=RESPONSE]...\n",
                  why);
     return 2;
 }
@@ -193,6 +214,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QString logPath;
     std::map<QString, int> answers;
+    uint version = 1;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
@@ -200,6 +222,11 @@ int main(int argc, char* argv[]) {
         const QString& value = args[i + 1];
         if (args[i] == "--log") {
             logPath = value;
+        } else if (args[i] == "--version") {
+            bool isNumber = false;
+            version = value.toUInt(&isNumber);
+            if (!isNumber)
+                return usage("--version takes a number");
         } else if (args[i] == "--answer") {
             const QStringList parts = value.split('=');
             bool isNumber = false;
@@ -232,7 +259,7 @@ int main(int argc, char* argv[]) {
     QDBusConnection bus = QDBusConnection::connectToBus(address, "nuvra-portal-stand-in");
     if (!bus.isConnected())
         return fail("cannot connect to " + address + ": " + bus.lastError().message());
-    Portal portal(answers, log, bus);
+    Portal portal(version, answers, log, bus);
     if (!bus.registerVirtualObject(Path, &portal, QDBusConnection::SubPath))
         return fail(QString("cannot serve the object ") + Path);
     if (!bus.registerService(Service))

@@ -6,6 +6,7 @@
 #include "end_to_end_session.h"
 #include "nuvra_process.h"
 #include "private_bus.h"
+#include "window_driver.h"
 
 #include <QThread>
 
@@ -89,12 +90,39 @@ TEST_F(WaylandKeys, ThePortalSessionOpensAtArmingAndTakesTheSequenceAtTheMinute)
         << nuvra.outputs();
 }
 
+// Refused in the desktop's dialog at arming: the user is told in a box of its own while still at
+// the desk, stderr says it once, no key goes out, and the power-off comes as armed.
+TEST_F(WaylandKeys, ARefusalIsToldInABoxAndThePowerOffStillComes) {
+    const auto portal = StandIn::portal({"--answer", "Start=1"});
+    ASSERT_TRUE(portal->failure().empty()) << portal->failure();
+    ASSERT_NO_FATAL_FAILURE(launch({}));
+    NuvraProcess& nuvra = *m_armed.nuvra;
+    bool boxShown = false;
+    for (int i = 0; i < 100 && !boxShown; ++i, QThread::msleep(50))
+        boxShown = !shownWindows(nuvra.pid(), BoxTitle).empty();
+    EXPECT_TRUE(boxShown) << "no box told the refusal\n" << nuvra.outputs();
+
+    ASSERT_FALSE(waitForPowerOffs(m_logind, 1, m_armed.minuteStartMs() + 5000).empty())
+        << "no power-off request within 5 s after 22:00\n"
+        << nuvra.outputs();
+    const auto calls = portal->calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const LoggedCall& call) { return call.method == KeysymMethod; }),
+              0);
+    const std::string errors = nuvra.standardError();
+    const auto said = errors.find("refused in the desktop's dialog");
+    ASSERT_NE(said, std::string::npos) << nuvra.outputs();
+    EXPECT_EQ(errors.find("refused in the desktop's dialog", said + 1), std::string::npos)
+        << "said more than once\n"
+        << nuvra.outputs();
+}
+
 TEST_F(WaylandKeys, SimulationSaysWhichWayTheKeysWouldGo) {
     const struct {
         bool portal;
         std::string way;
     } Cases[] = {
-        {true, " tramite il portale del desktop (Wayland)"},
+        {true, " tramite il portale del desktop (Wayland), keysym: +Alt_L +f -f -Alt_L"},
         {false, " tramite XTest (nessun portale: solo finestre X11)"},
     };
     for (const auto& c : Cases) {
@@ -113,9 +141,6 @@ TEST_F(WaylandKeys, SimulationSaysWhichWayTheKeysWouldGo) {
         EXPECT_NE(nuvra.standardOutput().find(firstKeys), std::string::npos) << nuvra.outputs();
         nuvra.terminate();
         ASSERT_TRUE(nuvra.waitForExit(10s)) << "nuvra did not end on SIGTERM";
-        const bool saidX11Only =
-            nuvra.standardError().find("keys will reach X11 windows only") != std::string::npos;
-        EXPECT_EQ(saidX11Only, !c.portal) << nuvra.outputs();
         if (portal) {
             EXPECT_EQ(methodsOf(portal->calls()), std::vector<std::string>{"Get"})
                 << "the simulation asked the portal more than whether it is there";

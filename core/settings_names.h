@@ -1,0 +1,14 @@
+#pragma once
+
+// The settings' stored names, which users' files and registry keys rely on: never renamed.
+
+namespace nuvra::settings {
+
+inline constexpr const char* App = "Vantor";
+inline constexpr const char* HandsSection = "Hands";
+// The desktop's grant to type keys through its portal on Wayland, kept so that its consent is
+// asked once (portals from version 2 on).
+inline constexpr const char* PortalSection = "Portal";
+inline constexpr const char* RestoreTokenKey = "RestoreToken";
+
+} // namespace nuvra::settings
