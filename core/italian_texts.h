@@ -61,7 +61,8 @@ inline constexpr const char* RequestStillPendingReason =
 // through the desktop's portal.
 inline constexpr const char* PortalMissingReason =
     "nessun portale del desktop offre il controllo remoto della tastiera "
-    "(org.freedesktop.portal.RemoteDesktop); i tasti raggiungeranno solo le finestre X11";
+    "(org.freedesktop.portal.RemoteDesktop), e senza di esso i tasti di chiusura raggiungono "
+    "solo le finestre X11";
 inline constexpr const char* PortalRefusedReason =
     "il permesso di controllare la tastiera è stato negato";
 inline constexpr const char* PortalNoAnswerReason = "il portale del desktop non ha risposto";
