@@ -1,6 +1,6 @@
 // The Linux platform: Qt Widgets for the window, XTest for keys (the desktop portal on Wayland
-// sessions that offer it), systemd-logind for switching
-// off, systemd-timedated for the clock, QSettings for the settings. With --simulate the three
+// sessions, XTest where no portal offers a remote desktop), systemd-logind for switching off,
+// systemd-timedated for the clock, QSettings for the settings. With --simulate the three
 // services that act on the machine are replaced by ones that print what they would do.
 
 #include "core/italian_texts.h"
