@@ -41,6 +41,14 @@ inline std::string warningBody(int minutesAhead) {
         return "Il computer si spegnerà tra 1 minuto.";
     return "Il computer si spegnerà tra " + std::to_string(minutesAhead) + " minuti.";
 }
+// What holds the action back, added to a warning's body: a lock and why it was taken, as its
+// program says; the locks past the first three are counted.
+inline std::string blockedBy(const std::string& who, const std::string& why) {
+    return "Bloccato da: " + who + (why.empty() ? "" : " (" + why + ")");
+}
+inline std::string andOthers(int count) {
+    return "e altri " + std::to_string(count);
+}
 inline constexpr const char* Show = "Mostra";
 inline constexpr const char* DisarmItem = "&Disattiva";
 inline constexpr const char* ShowItem = "&Mostra";

@@ -1,0 +1,42 @@
+#include "inhibitor_lines.h"
+
+#include "italian_texts.h"
+
+#include <string_view>
+
+namespace nuvra {
+
+namespace {
+
+constexpr std::size_t MostNamed = 3;
+
+bool names(std::string_view whatList, std::string_view wanted) {
+    while (true) {
+        const std::size_t colon = whatList.find(':');
+        if (whatList.substr(0, colon) == wanted)
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        whatList.remove_prefix(colon + 1);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> inhibitorLines(const std::vector<Inhibitor>& inhibitors,
+                                        ShutdownAction action) {
+    const char* blocked = isSleep(action) ? "sleep" : "shutdown";
+    std::vector<std::string> lines;
+    std::size_t blocking = 0;
+    for (const Inhibitor& lock : inhibitors) {
+        if (lock.mode != "block" || !names(lock.what, blocked))
+            continue;
+        if (++blocking <= MostNamed)
+            lines.push_back(text::blockedBy(lock.who, lock.why));
+    }
+    if (blocking > MostNamed)
+        lines.push_back(text::andOthers(static_cast<int>(blocking - MostNamed)));
+    return lines;
+}
+
+} // namespace nuvra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace nuvra {
+
+// What the armed minute brings. Switching off and restarting close the active window first and
+// keep asking until the machine goes down; suspending and hibernating leave the windows as they
+// are and ask once, the machine coming back to a disarmed clock.
+enum class ShutdownAction { PowerOff, Reboot, Suspend, Hibernate };
+
+inline bool isSleep(ShutdownAction action) {
+    return action == ShutdownAction::Suspend || action == ShutdownAction::Hibernate;
+}
+
+// The name the chosen action is stored under: "poweroff", "reboot", "suspend" or "hibernate".
+// Users' files and registry values rely on these: never renamed.
+const char* storedActionName(ShutdownAction action);
+// The action a stored name means, or nothing for any other text, which the caller reports and
+// takes as PowerOff.
+std::optional<ShutdownAction> parseStoredAction(std::string_view stored);
+
+} // namespace nuvra

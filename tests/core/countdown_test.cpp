@@ -1,0 +1,73 @@
+#include "core/countdown.h"
+
+#include "core/time_text.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvra {
+namespace {
+
+LocalDateTime readingAt(int hour, int minute, int second, int millisecond = 0) {
+    return {2026, 12, 13, hour, minute, second, millisecond};
+}
+
+TEST(Countdown, MinutesOrHoursAndMinutesUpToADay) {
+    struct Case {
+        const char* typed;
+        std::optional<int> minutes;
+    };
+    const Case cases[] = {
+        {"+10", 10},
+        {"+1", 1},
+        {"+1439", 1439},
+        {"+0045", 45},
+        {" +45 ", 45},
+        {"+1:30", 90},
+        {"+0:05", 5},
+        {"+9:59", 599},
+        {"+2.15", 135},
+        {"+0", std::nullopt},
+        {"+1440", std::nullopt},
+        {"+", std::nullopt},
+        {"+-5", std::nullopt},
+        {"+abc", std::nullopt},
+        {"+0:00", std::nullopt},
+        {"+10:00", std::nullopt},
+        {"+1:60", std::nullopt},
+        {"+1:5", std::nullopt},
+        {"+ 5", std::nullopt},
+        {"++5", std::nullopt},
+        {"+5m", std::nullopt},
+        {"+10000", std::nullopt},
+        {"10", std::nullopt},
+        {"22:00", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typedCountdownMinutes(c.typed), c.minutes) << '"' << c.typed << '"';
+}
+
+// Never sooner than asked: the first minute boundary at or after now + N minutes.
+TEST(Countdown, EndsAtTheFirstMinuteBoundaryNoSoonerThanAsked) {
+    struct Case {
+        const char* what;
+        LocalDateTime now;
+        int minutes;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"between boundaries", readingAt(21, 47, 30), 10, "21:58"},
+        {"exactly on a boundary", readingAt(21, 47, 0), 10, "21:57"},
+        {"a millisecond after a boundary", readingAt(21, 47, 0, 1), 10, "21:58"},
+        {"the last millisecond of a minute", readingAt(21, 47, 59, 999), 10, "21:58"},
+        {"over midnight", readingAt(23, 55, 10), 10, "00:06"},
+        {"onto midnight", readingAt(23, 50, 0), 10, "00:00"},
+        {"almost a day", readingAt(21, 47, 30), 1439, "21:47"},
+        {"one minute", readingAt(0, 0, 0), 1, "00:01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shutdownTimeText(countdownEndMinute(c.minutes, c.now)), c.end) << c.what;
+}
+
+} // namespace
+} // namespace nuvra
