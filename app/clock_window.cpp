@@ -35,7 +35,10 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
           {"closing the active window before the switch-off", [this] { onClosingStageTick(); }})),
       powerOffStageTimer(
           toolkit.createTimer(design::powerOffStageTimer(), {"asking again for the switch-off",
-                                                             [this] { onPowerOffStageTick(); }})) {
+                                                             [this] { onPowerOffStageTick(); }})),
+      sleepRetryTimer(toolkit.createTimer(
+          design::sleepRetryTimer(),
+          {"asking again to suspend or hibernate the computer", [this] { onSleepRetryTick(); }})) {
     createMenus();
     toolkit.setTabOrder({std::begin(design::TabOrder), std::end(design::TabOrder)});
     // "Disattiva" on a warning is the Disattiva button: one handler, one way to disarm.

@@ -44,6 +44,7 @@ public:
     void onWatcherTick();
     void onClosingStageTick();
     void onPowerOffStageTick();
+    void onSleepRetryTick();
     void onArmClicked();
     void onDisarmClicked();
     void onShutdownTimeEdited();
@@ -81,6 +82,7 @@ public:
     Timer& shutdownWatcher;
     Timer& closingStageTimer;
     Timer& powerOffStageTimer;
+    Timer& sleepRetryTimer;
 
 private:
     void createMenus();
@@ -93,12 +95,17 @@ private:
     }
     void showShutdownTime(const std::string& time) override { shutdownTimeBox.setText(time); }
     void setTimers(const ShutdownTimers& timers) override;
-    void showArmed(const std::string& shutdownTime) override;
+    void showArmed(const std::string& shutdownTime, ShutdownAction action) override;
     void showDisarmed() override;
+    void showSequenceEnded() override;
     void typeKeys(const KeySequence& keys, bool wait) override {
         m_services.keys.typeStrokes(keys, wait);
     }
     void requestPowerOff() override { m_services.powerOff.requestPowerOff(); }
+    void requestReboot() override { m_services.powerOff.requestReboot(); }
+    bool requestSleep(ShutdownAction action) override {
+        return m_services.powerOff.requestSleep(action);
+    }
     void warn(const ShutdownWarning& warning) override { m_services.notices.warn(warning); }
     void withdrawWarning() override { m_services.notices.withdrawWarning(); }
 };

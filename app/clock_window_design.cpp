@@ -1,6 +1,7 @@
 #include "clock_window_design.h"
 
 #include "core/italian_texts.h"
+#include "core/shutdown_timer.h"
 #include "nuvra_project.h"
 
 namespace nuvra::design {
@@ -75,6 +76,9 @@ TimerDesign closingStageTimer() {
 }
 TimerDesign powerOffStageTimer() {
     return {"powerOffStageTimer", 500, false, TimerPace::Interval, {}};
+}
+TimerDesign sleepRetryTimer() {
+    return {"sleepRetryTimer", SleepRetryIntervalMs, false, TimerPace::Interval, {}};
 }
 
 MenuDesign fileMenu() {

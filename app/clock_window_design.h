@@ -17,6 +17,7 @@ TimerDesign clockTimer();
 TimerDesign shutdownWatcher(std::function<std::optional<int>()> watchedMinute);
 TimerDesign closingStageTimer();
 TimerDesign powerOffStageTimer();
+TimerDesign sleepRetryTimer();
 MenuDesign fileMenu();
 MenuItemDesign exitItem();
 MenuDesign optionsMenu();

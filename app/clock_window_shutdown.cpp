@@ -1,5 +1,6 @@
 #include "clock_window.h"
 
+#include "clock_window_design.h"
 #include "core/italian_texts.h"
 #include "core/palette.h"
 #include "core/time_text.h"
@@ -37,6 +38,10 @@ void ClockWindow::onPowerOffStageTick() {
     m_shutdown.powerOffStageTick();
 }
 
+void ClockWindow::onSleepRetryTick() {
+    m_shutdown.sleepRetryTick();
+}
+
 // A click on a warning brings the window back, to see the time or to disarm there.
 void ClockWindow::onNoticeClicked() {
     window.setWindowState(WindowState::Normal);
@@ -47,16 +52,19 @@ void ClockWindow::setTimers(const ShutdownTimers& timers) {
     shutdownWatcher.setEnabled(timers.watcher);
     closingStageTimer.setEnabled(timers.closingStage);
     powerOffStageTimer.setEnabled(timers.powerOffStage);
+    sleepRetryTimer.setEnabled(timers.sleepRetryStage);
 }
 
 // The window steps aside, its caption announcing the time; the red button now disarms.
-void ClockWindow::showArmed(const std::string& shutdownTime) {
+void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction action) {
     window.setWindowState(WindowState::Minimized);
-    window.setCaption(text::armedCaption(shutdownTime));
+    window.setCaption(text::armedCaption(shutdownTime, action));
     armButton.setBackColor(Red);
     disarmButton.setVisible(true);
     m_services.notices.armed(shutdownTime);
-    m_services.keys.prepare();
+    // Suspending and hibernating leave the windows as they are: no keys to get ready.
+    if (!isSleep(action))
+        m_services.keys.prepare();
 }
 
 // The caption and the window's state stay as they are: the last armed time can still be read.
@@ -64,6 +72,13 @@ void ClockWindow::showDisarmed() {
     armButton.setBackColor(Green);
     m_services.notices.disarmed();
     m_services.keys.release();
+}
+
+// The machine may wake to this window: as after the disarm button, and the caption no longer
+// announces the time.
+void ClockWindow::showSequenceEnded() {
+    window.setCaption(design::window().caption);
+    disarmButton.setVisible(false);
 }
 
 } // namespace nuvra

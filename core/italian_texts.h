@@ -4,6 +4,8 @@
 // warnings, the notices' answers, the command line's help and the lines on stderr that speak
 // Italian. A translation would be a second file of the same shape.
 
+#include "shutdown_action.h"
+
 #include <string>
 
 namespace nuvra::text {
@@ -16,7 +18,33 @@ inline constexpr const char* FileMenu = "&File";
 inline constexpr const char* ExitItem = "E&xit";
 inline constexpr const char* OptionsMenu = "&Opzioni";
 inline constexpr const char* SetTimeItem = "&Impostazione ora...";
-inline std::string armedCaption(const std::string& shutdownTime) {
+inline constexpr const char* ActionMenu = "Azione";
+// The action's radio item in the Azione submenu.
+inline const char* actionItem(ShutdownAction action) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return "&Riavvia";
+    case ShutdownAction::Suspend:
+        return "&Sospendi";
+    case ShutdownAction::Hibernate:
+        return "&Iberna";
+    case ShutdownAction::PowerOff:
+        break;
+    }
+    return "&Spegni";
+}
+inline std::string armedCaption(const std::string& shutdownTime,
+                                ShutdownAction action = ShutdownAction::PowerOff) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return "Riavvio alle " + shutdownTime;
+    case ShutdownAction::Suspend:
+        return "Sospendo alle " + shutdownTime;
+    case ShutdownAction::Hibernate:
+        return "Iberno alle " + shutdownTime;
+    case ShutdownAction::PowerOff:
+        break;
+    }
     return "Spengo alle " + shutdownTime;
 }
 
@@ -32,15 +60,41 @@ inline std::string refusedTime(const std::string& reason) {
     return "Impossibile impostare l'ora: " + reason;
 }
 
-// The warnings before the switch-off, and the answers on them.
-inline std::string warningTitle(const std::string& shutdownTime) {
+// The warnings before the action, and the answers on them.
+inline std::string warningTitle(const std::string& shutdownTime, ShutdownAction action) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return "Riavvio alle " + shutdownTime;
+    case ShutdownAction::Suspend:
+        return "Sospensione alle " + shutdownTime;
+    case ShutdownAction::Hibernate:
+        return "Ibernazione alle " + shutdownTime;
+    case ShutdownAction::PowerOff:
+        break;
+    }
     return "Spegnimento alle " + shutdownTime;
 }
-inline std::string warningBody(int minutesAhead) {
+inline std::string warningBody(int minutesAhead, ShutdownAction action) {
+    std::string body = "Il computer ";
+    switch (action) {
+    case ShutdownAction::PowerOff:
+        body += "si spegnerà";
+        break;
+    case ShutdownAction::Reboot:
+        body += "si riavvierà";
+        break;
+    case ShutdownAction::Suspend:
+        body += "andrà in sospensione";
+        break;
+    case ShutdownAction::Hibernate:
+        body += "andrà in ibernazione";
+        break;
+    }
     if (minutesAhead == 1)
-        return "Il computer si spegnerà tra 1 minuto.";
-    return "Il computer si spegnerà tra " + std::to_string(minutesAhead) + " minuti.";
+        return body + " tra 1 minuto.";
+    return body + " tra " + std::to_string(minutesAhead) + " minuti.";
 }
+inline constexpr const char* Snooze = "Rimanda di 10 minuti";
 // What holds the action back, added to a warning's body: a lock and why it was taken, as its
 // program says; the locks past the first three are counted.
 inline std::string blockedBy(const std::string& who, const std::string& why) {

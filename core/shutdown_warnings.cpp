@@ -11,12 +11,18 @@ constexpr int MinutesPerDay = 24 * 60;
 
 } // namespace
 
-ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhead) {
-    return {shutdownTime, minutesAhead, text::warningTitle(shutdownTime),
-            text::warningBody(minutesAhead), minutesAhead == 1};
+ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhead,
+                                ShutdownAction action) {
+    return {shutdownTime,
+            minutesAhead,
+            text::warningTitle(shutdownTime, action),
+            text::warningBody(minutesAhead, action),
+            minutesAhead == 1,
+            action};
 }
 
-ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, int nowMinute) {
+ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, int nowMinute,
+                                             ShutdownAction action) {
     Step step;
     if (!m_armed || watchedMinute != m_watchedMinute) {
         step.withdraw = m_shown;
@@ -24,6 +30,7 @@ ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, i
     }
     m_armed = true;
     m_watchedMinute = watchedMinute;
+    m_action = action;
     // The minute now running has begun already: only minutes still to come can warn.
     m_lastMinute = nowMinute;
     return step;
@@ -44,7 +51,7 @@ ShutdownWarnings::Step ShutdownWarnings::tick(int nowMinute) {
     if (ahead != 5 && ahead != 1)
         return {};
     m_shown = true;
-    return {false, shutdownWarning(shutdownTimeText(*m_watchedMinute), ahead)};
+    return {false, shutdownWarning(shutdownTimeText(*m_watchedMinute), ahead, m_action)};
 }
 
 } // namespace nuvra

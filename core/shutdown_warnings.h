@@ -1,22 +1,26 @@
 #pragma once
 
+#include "shutdown_action.h"
+
 #include <optional>
 #include <string>
 
 namespace nuvra {
 
-// A desktop notice announcing the armed switch-off.
+// A desktop notice announcing the armed action.
 struct ShutdownWarning {
     std::string shutdownTime; // HH:MM
     int minutesAhead = 0;     // 5 or 1
     std::string title;
     std::string body;
     bool urgent = false; // stays until answered, where the desktop allows
+    ShutdownAction action = ShutdownAction::PowerOff;
     bool operator==(const ShutdownWarning&) const = default;
 };
 
-// The warning shown `minutesAhead` minutes before a switch-off at `shutdownTime` (HH:MM).
-ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhead);
+// The warning shown `minutesAhead` minutes before `action` at `shutdownTime` (HH:MM).
+ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhead,
+                                ShutdownAction action = ShutdownAction::PowerOff);
 
 // Decides, at the watcher's ticks, when the warnings five minutes and one minute before the
 // watched minute are shown: at the first tick of the minute that lies that many minutes before
@@ -34,8 +38,9 @@ public:
     };
 
     // Watching (again) for `watchedMinute` of the day, none when it is never reached, with the
-    // clock in `nowMinute`. The same minute again keeps a warning that still holds.
-    Step arm(std::optional<int> watchedMinute, int nowMinute);
+    // clock in `nowMinute`, to announce `action`. The same minute again keeps a warning that
+    // still holds.
+    Step arm(std::optional<int> watchedMinute, int nowMinute, ShutdownAction action);
     // Disarmed by any road: nothing more is shown until the next arming.
     void disarm();
     // A tick of the watcher while armed, in the clock's minute of the day.
@@ -44,6 +49,7 @@ public:
 private:
     bool m_armed = false;
     std::optional<int> m_watchedMinute;
+    ShutdownAction m_action = ShutdownAction::PowerOff;
     std::optional<int> m_lastMinute; // the clock's minute at the last tick
     bool m_shown = false;
 };

@@ -54,7 +54,7 @@ void TrayNotices::armed(const std::string& shutdownTime) {
 
 void TrayNotices::warn(const ShutdownWarning& warning) {
     if (m_tip.empty())
-        m_tip = text::armedCaption(warning.shutdownTime);
+        m_tip = text::armedCaption(warning.shutdownTime, warning.action);
     m_wanted = true;
     if (!m_shown && !addIcon())
         return;

@@ -1,6 +1,7 @@
 #include "core/countdown.h"
 
 #include "core/time_text.h"
+#include "recorded_shutdown_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,42 @@ TEST(Countdown, EndsAtTheFirstMinuteBoundaryNoSoonerThanAsked) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(shutdownTimeText(countdownEndMinute(c.minutes, c.now)), c.end) << c.what;
+}
+
+TEST(Countdown, ArmingWritesTheEndIntoTheBoxOrRefusesWhatWasTyped) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"+10", {"box 21:58", "timers W--", "armed 21:58"}},
+        {"+1:30", {"box 23:18", "timers W--", "armed 23:18"}},
+        {"+180", {"box 00:48", "timers W--", "armed 00:48"}},
+        {"+0", {"refuse Orario inserito non valido... +0"}},
+        {"+1440", {"refuse Orario inserito non valido... +1440"}},
+        {"+", {"refuse Orario inserito non valido... +"}},
+        {"+-5", {"refuse Orario inserito non valido... +-5"}},
+        {"+abc", {"refuse Orario inserito non valido... +abc"}},
+    };
+    for (const Case& c : cases) {
+        RecordedActions recorded;
+        ShutdownTimer timer(recorded);
+        timer.arm(c.typed, readingAt(21, 47, 30));
+        EXPECT_EQ(recorded.asked, c.asked) << c.typed;
+    }
+}
+
+TEST(Countdown, OnceArmedItIsATypedTime) {
+    RecordedActions recorded;
+    ShutdownTimer timer(recorded);
+    timer.arm("+10", readingAt(21, 47, 0));
+    // The box now holds the written-back time, which the watcher follows as any typed one.
+    timer.shutdownTimeEdited("21:57", readingAt(21, 47, 0));
+    EXPECT_EQ(timer.watchedMinute(), 21 * 60 + 57);
+    timer.watcherTick(readingAt(21, 56, 59, 999));
+    EXPECT_FALSE(timer.timers().closingStage);
+    timer.watcherTick(readingAt(21, 57, 0));
+    EXPECT_TRUE(timer.timers().closingStage);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "core/italian_texts.h"
 #include "core/shutdown_action.h"
+#include "core/shutdown_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,45 @@ TEST(ShutdownAction, OnlySuspendAndHibernateAreSleeps) {
     EXPECT_FALSE(isSleep(A::Reboot));
     EXPECT_TRUE(isSleep(A::Suspend));
     EXPECT_TRUE(isSleep(A::Hibernate));
+}
+
+TEST(ShutdownAction, EachActionHasItsItemCaptionAndWarnings) {
+    struct Case {
+        A action;
+        const char* item;
+        const char* caption;
+        const char* title;
+        const char* fiveMinutes;
+        const char* oneMinute;
+    };
+    const Case cases[] = {
+        {A::PowerOff, "&Spegni", "Spengo alle 22:00", "Spegnimento alle 22:00",
+         "Il computer si spegnerà tra 5 minuti.", "Il computer si spegnerà tra 1 minuto."},
+        {A::Reboot, "&Riavvia", "Riavvio alle 22:00", "Riavvio alle 22:00",
+         "Il computer si riavvierà tra 5 minuti.", "Il computer si riavvierà tra 1 minuto."},
+        {A::Suspend, "&Sospendi", "Sospendo alle 22:00", "Sospensione alle 22:00",
+         "Il computer andrà in sospensione tra 5 minuti.",
+         "Il computer andrà in sospensione tra 1 minuto."},
+        {A::Hibernate, "&Iberna", "Iberno alle 22:00", "Ibernazione alle 22:00",
+         "Il computer andrà in ibernazione tra 5 minuti.",
+         "Il computer andrà in ibernazione tra 1 minuto."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(storedActionName(c.action));
+        EXPECT_STREQ(text::actionItem(c.action), c.item);
+        EXPECT_EQ(text::armedCaption("22:00", c.action), c.caption);
+        const ShutdownWarning five = shutdownWarning("22:00", 5, c.action);
+        EXPECT_EQ(five.title, c.title);
+        EXPECT_EQ(five.body, c.fiveMinutes);
+        EXPECT_EQ(five.action, c.action);
+        EXPECT_FALSE(five.urgent);
+        const ShutdownWarning one = shutdownWarning("22:00", 1, c.action);
+        EXPECT_EQ(one.title, c.title);
+        EXPECT_EQ(one.body, c.oneMinute);
+        EXPECT_TRUE(one.urgent);
+    }
+    EXPECT_STREQ(text::ActionMenu, "Azione");
+    EXPECT_STREQ(text::Snooze, "Rimanda di 10 minuti");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/shutdown_timer.h"
 
 #include "core/shutdown_keys.h"
+#include "recorded_shutdown_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ const char* name(S stage) {
         return "Closing";
     case S::Repeating:
         return "Repeating";
+    case S::RetryingSleep:
+        return "RetryingSleep";
     }
     return "?";
 }
@@ -45,31 +48,6 @@ std::string clockText(int secondOfDay) {
                   secondOfDay / 60 % 60, secondOfDay % 60);
     return text;
 }
-
-// Writes down, in order, what the timer asks for.
-class RecordedActions : public ShutdownActions {
-public:
-    std::vector<std::string> asked;
-    ShutdownTimers timers;
-
-    void refuseTime(const std::string& warning) override { asked.push_back("refuse " + warning); }
-    void showShutdownTime(const std::string& time) override { asked.push_back("box " + time); }
-    void setTimers(const ShutdownTimers& t) override {
-        timers = t;
-        asked.push_back(std::string("timers ") + (t.watcher ? "W" : "-") +
-                        (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-"));
-    }
-    void showArmed(const std::string& time) override { asked.push_back("armed " + time); }
-    void showDisarmed() override { asked.push_back("disarmed"); }
-    void typeKeys(const KeySequence& keys, bool wait) override {
-        asked.push_back("keys " + keys.text + (wait ? "" : " nowait"));
-    }
-    void requestPowerOff() override { asked.push_back("power-off"); }
-    void warn(const ShutdownWarning& w) override {
-        asked.push_back("warn " + std::to_string(w.minutesAhead) + " for " + w.shutdownTime);
-    }
-    void withdrawWarning() override { asked.push_back("withdraw"); }
-};
 
 class ShutdownTimerTest : public ::testing::Test {
 protected:
@@ -226,16 +204,17 @@ TEST_F(ShutdownTimerTest, EveryTransitionOfTheSequence) {
     }
 }
 
-TEST_F(ShutdownTimerTest, OnlyFiveCombinationsOfTheTimersAreStages) {
+TEST_F(ShutdownTimerTest, OnlySixCombinationsOfTheTimersAreStages) {
     int stages = 0;
-    for (int bits = 0; bits < 8; ++bits) {
-        const ShutdownTimers t{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    for (int bits = 0; bits < 16; ++bits) {
+        const ShutdownTimers t{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
         if (stageOf(t))
             ++stages;
         else
-            EXPECT_FALSE(t.watcher) << "a stage runs only from an armed watcher";
+            EXPECT_FALSE(t.watcher && !t.sleepRetryStage)
+                << "a stage runs only from an armed watcher";
     }
-    EXPECT_EQ(stages, 5);
+    EXPECT_EQ(stages, 6);
 }
 
 TEST_F(ShutdownTimerTest, TheWatchedMinuteFollowsTheBoxWhileArmedOnly) {

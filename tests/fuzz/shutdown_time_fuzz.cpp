@@ -19,10 +19,13 @@ struct Counted : ShutdownActions {
     void refuseTime(const std::string&) override { ++refused; }
     void showShutdownTime(const std::string&) override {}
     void setTimers(const ShutdownTimers&) override {}
-    void showArmed(const std::string& time) override { armedFor = time; }
+    void showArmed(const std::string& time, ShutdownAction) override { armedFor = time; }
     void showDisarmed() override {}
+    void showSequenceEnded() override {}
     void typeKeys(const KeySequence&, bool) override {}
     void requestPowerOff() override {}
+    void requestReboot() override {}
+    bool requestSleep(ShutdownAction) override { return false; }
     void warn(const ShutdownWarning&) override { ++warnings; }
     void withdrawWarning() override {}
 };

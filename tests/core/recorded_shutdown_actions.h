@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/shutdown_timer.h"
+
+#include <string>
+#include <vector>
+
+namespace nuvra {
+
+// Writes down, in order, what the shutdown timer asks for; a suspend or hibernate is answered
+// with `acceptSleep`.
+class RecordedActions : public ShutdownActions {
+public:
+    std::vector<std::string> asked;
+    ShutdownTimers timers;
+    bool acceptSleep = false;
+
+    void refuseTime(const std::string& warning) override { asked.push_back("refuse " + warning); }
+    void showShutdownTime(const std::string& time) override { asked.push_back("box " + time); }
+    void setTimers(const ShutdownTimers& t) override {
+        timers = t;
+        asked.push_back(std::string("timers ") + (t.watcher ? "W" : "-") +
+                        (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
+                        (t.sleepRetryStage ? "S" : ""));
+    }
+    void showArmed(const std::string& time, ShutdownAction action) override {
+        asked.push_back("armed " + time +
+                        (action == ShutdownAction::PowerOff
+                             ? ""
+                             : std::string(" ") + storedActionName(action)));
+    }
+    void showDisarmed() override { asked.push_back("disarmed"); }
+    void showSequenceEnded() override { asked.push_back("sequence ended"); }
+    void typeKeys(const KeySequence& keys, bool wait) override {
+        asked.push_back("keys " + keys.text + (wait ? "" : " nowait"));
+    }
+    void requestPowerOff() override { asked.push_back("power-off"); }
+    void requestReboot() override { asked.push_back("reboot"); }
+    bool requestSleep(ShutdownAction action) override {
+        asked.push_back(storedActionName(action));
+        return acceptSleep;
+    }
+    void warn(const ShutdownWarning& w) override {
+        asked.push_back("warn " + std::to_string(w.minutesAhead) + " for " + w.shutdownTime);
+    }
+    void withdrawWarning() override { asked.push_back("withdraw"); }
+};
+
+} // namespace nuvra
