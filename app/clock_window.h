@@ -47,6 +47,8 @@ public:
     void onSleepRetryTick();
     void onArmClicked();
     void onDisarmClicked();
+    // An item of the Azione submenu, which is offered only while disarmed.
+    void onActionChosen(ShutdownAction action) { m_shutdown.chooseAction(action); }
     void onShutdownTimeEdited();
     void onExitChosen();
     void onSetTimeChosen();

@@ -178,6 +178,12 @@ inline std::string simulatedKeyRoute(bool portal, const std::string& keysyms) {
 }
 inline constexpr const char* SimulatedPowerOff =
     "richiesta di spegnimento del computer (non inviata)";
+inline constexpr const char* SimulatedReboot = "richiesta di riavvio del computer (non inviata)";
+inline std::string simulatedSleep(ShutdownAction action) {
+    return std::string("richiesta di ") +
+           (action == ShutdownAction::Hibernate ? "ibernazione" : "sospensione") +
+           " del computer (non inviata)";
+}
 inline std::string simulatedSetTime(const std::string& timeText) {
     return "impostazione dell'ora di sistema alle " + timeText + " (non eseguita)";
 }

@@ -68,6 +68,15 @@ void FakeServices::PowerOffImpl::requestPowerOff() {
     owner->record("power-off", "");
 }
 
+void FakeServices::PowerOffImpl::requestReboot() {
+    owner->record("reboot", "");
+}
+
+bool FakeServices::PowerOffImpl::requestSleep(ShutdownAction action) {
+    owner->record(storedActionName(action), owner->acceptSleep ? "accepted" : "refused");
+    return owner->acceptSleep;
+}
+
 void FakeServices::SystemTimeImpl::setSystemTime(const TimeOfDay& time) {
     if (owner->refuseSetTime)
         throw SetTimeRefused(*owner->refuseSetTime);

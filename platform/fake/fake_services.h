@@ -41,6 +41,11 @@ public:
     std::optional<std::string> refuseSetTime;
     // A failure raised by the next key texts, to see how the stages carry on.
     std::optional<std::string> failKeys;
+    // How the system answers a suspend or hibernate request, whether it can hibernate, and the
+    // locks it lists.
+    bool acceptSleep = true;
+    bool hibernateAllowed = true;
+    std::vector<Inhibitor> inhibitors;
 
     // The notices about the armed switch-off, apart from the trace of what acts on the
     // machine: "armed", "warn" (title, a line break, the body, and " (urgent)"), "withdraw",
@@ -59,6 +64,10 @@ private:
     struct PowerOffImpl : PowerOff {
         FakeServices* owner;
         void requestPowerOff() override;
+        void requestReboot() override;
+        bool requestSleep(ShutdownAction action) override;
+        bool canHibernate() override { return owner->hibernateAllowed; }
+        std::vector<Inhibitor> inhibitors() override { return owner->inhibitors; }
     };
     struct SystemTimeImpl : SystemTimeSetter {
         FakeServices* owner;

@@ -27,6 +27,15 @@ void SimulatedMachine::requestPowerOff() {
     print(text::SimulatedPowerOff);
 }
 
+void SimulatedMachine::requestReboot() {
+    print(text::SimulatedReboot);
+}
+
+bool SimulatedMachine::requestSleep(ShutdownAction action) {
+    print(text::simulatedSleep(action));
+    return true;
+}
+
 void SimulatedMachine::setSystemTime(const TimeOfDay& time) {
     print(text::simulatedSetTime(timeText(time)));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Stand-ins for the services that act on the machine, for trying the program safely
-// (nuvra --simulate): each key text, power-off request and clock change is printed on stdout
-// with a timestamp and a plain description instead of being performed.
+// (nuvra --simulate): each key text, power-off, restart, suspend or hibernate request and clock
+// change is printed on stdout with a timestamp and a plain description instead of being
+// performed.
 
 #include "platform/services.h"
 
@@ -31,6 +32,10 @@ public:
 
     void typeStrokes(const KeySequence& keys, bool wait) override;
     void requestPowerOff() override;
+    void requestReboot() override;
+    // Taken, as a machine that can would: the clock is seen disarming.
+    bool requestSleep(ShutdownAction action) override;
+    bool canHibernate() override { return true; }
     void setSystemTime(const TimeOfDay& time) override;
     void setResponses(Handler disarm, Handler show) override {
         m_shown.setResponses(std::move(disarm), std::move(show));

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 constexpr LocalDateTime TwoSecondsBeforeTen{2026, 12, 12, 21, 59, 58, 0};
 
 // The window armed for 22:00 two seconds before, with every handler the toolkit runs checked:
-// the window's three timers must run exactly as the shutdown timer's stage says.
+// the window's four timers must run exactly as the shutdown timer's stage says.
 class ShutdownSequence : public WindowTest {
 protected:
     ShutdownSequence() : WindowTest(TwoSecondsBeforeTen) {}
@@ -26,7 +26,7 @@ protected:
 
     ShutdownTimers timers() const {
         return {form->shutdownWatcher.enabled(), form->closingStageTimer.enabled(),
-                form->powerOffStageTimer.enabled()};
+                form->powerOffStageTimer.enabled(), form->sleepRetryTimer.enabled()};
     }
 
     ShutdownStage state() const {
@@ -204,6 +204,57 @@ TEST_F(ShutdownSequence, ExitWhileArmedEndsWithoutAShutdown) {
     EXPECT_TRUE(toolkit.closed());
     toolkit.advance(10'000);
     EXPECT_TRUE(only("power-off").empty());
+}
+
+TEST_F(ShutdownSequence, RestartingAsksToRestartWhereTheSwitchOffWouldBe) {
+    form->onActionChosen(ShutdownAction::Reboot);
+    arm("22:00");
+    EXPECT_EQ(form->window.caption(), "Riavvio alle 22:00");
+    toolkit.advance(2500); // 22:00:00.500: the first stage
+    EXPECT_THAT(only("reboot"), ElementsAre(TraceEntry{2500, "reboot", ""}));
+    EXPECT_EQ(only("keys").size(), 5u);
+    toolkit.advance(60'000);
+    EXPECT_TRUE(only("power-off").empty());
+    EXPECT_GT(only("reboot").size(), 4u) << "asked again as the power-off is";
+}
+
+// No keys reach the windows; the request goes out once, at the minute, and a machine that takes
+// it wakes to a disarmed clock whose caption no longer announces the time.
+TEST_F(ShutdownSequence, ASuspendTakenDisarmsTheClock) {
+    const std::string unarmedCaption = form->window.caption();
+    form->onActionChosen(ShutdownAction::Suspend);
+    arm("22:00");
+    EXPECT_EQ(form->window.caption(), "Sospendo alle 22:00");
+    toolkit.advance(2000);
+    EXPECT_THAT(services.trace, ElementsAre(TraceEntry{2000, "suspend", "accepted"}));
+    EXPECT_EQ(state(), ShutdownStage::Disarmed);
+    EXPECT_EQ(form->window.caption(), unarmedCaption);
+    EXPECT_EQ(form->armButton.backColor(), Green);
+    EXPECT_FALSE(form->disarmButton.visible());
+    toolkit.advance(15 * 60'000);
+    EXPECT_EQ(services.trace.size(), 1u);
+}
+
+TEST_F(ShutdownSequence, ARefusedHibernateIsAskedEveryHalfMinuteForTenMinutes) {
+    services.acceptSleep = false;
+    form->onActionChosen(ShutdownAction::Hibernate);
+    arm("22:00");
+    toolkit.advance(30 * 60'000);
+    const std::vector<TraceEntry> asked = only("hibernate");
+    ASSERT_EQ(asked.size(), 21u);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i].ms, 2000 + static_cast<std::int64_t>(i) * 30'000);
+    EXPECT_EQ(services.trace.size(), asked.size()) << "no keys, nothing else";
+    EXPECT_EQ(state(), ShutdownStage::Disarmed);
+    EXPECT_EQ(form->armButton.backColor(), Green);
+}
+
+TEST_F(ShutdownSequence, TheActionCannotChangeWhileArmed) {
+    arm("22:00");
+    form->onActionChosen(ShutdownAction::Suspend);
+    toolkit.advance(3000);
+    EXPECT_FALSE(only("power-off").empty());
+    EXPECT_TRUE(only("suspend").empty());
 }
 
 } // namespace
