@@ -53,6 +53,8 @@ public:
     void onExitChosen();
     void onSetTimeChosen();
     void onNoticeClicked();
+    // "Rimanda di 10 minuti", on a warning or wherever the platform offers it.
+    void onSnoozeChosen();
 
     const HandStyles& hands() const { return m_hands; }
     // The reading the hands show; nothing before the first drawing.

@@ -42,6 +42,10 @@ void ClockWindow::onSleepRetryTick() {
     m_shutdown.sleepRetryTick();
 }
 
+void ClockWindow::onSnoozeChosen() {
+    m_shutdown.snooze(m_services.clock.now());
+}
+
 // A click on a warning brings the window back, to see the time or to disarm there.
 void ClockWindow::onNoticeClicked() {
     window.setWindowState(WindowState::Normal);

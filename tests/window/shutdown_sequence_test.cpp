@@ -130,6 +130,40 @@ TEST_F(ShutdownSequence, DisarmingStopsEveryStateAtOnce) {
     }
 }
 
+// From every stage the sequence stops, and the box, the caption and the watcher move on by ten
+// minutes.
+TEST_F(ShutdownSequence, SnoozeStopsEveryStateAndArmsTenMinutesLater) {
+    struct Case {
+        const char* name;
+        std::int64_t armedFor; // ms after arming
+        ShutdownStage before;
+    };
+    const Case cases[] = {
+        {"watching", 1000, ShutdownStage::Watching},
+        {"triggered", 2100, ShutdownStage::Triggered},
+        {"closing", 2600, ShutdownStage::Closing},
+        {"repeating", 3010, ShutdownStage::Repeating},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        time.setWallClock(TwoSecondsBeforeTen);
+        arm("22:00");
+        toolkit.advance(c.armedFor);
+        ASSERT_EQ(state(), c.before);
+        form->onSnoozeChosen();
+        EXPECT_EQ(state(), ShutdownStage::Watching);
+        EXPECT_EQ(form->shutdownTimeBox.text(), "22:10");
+        EXPECT_EQ(form->window.caption(), "Spengo alle 22:10");
+        EXPECT_EQ(form->armButton.backColor(), Red);
+        const std::size_t traced = services.trace.size();
+        toolkit.advance(9 * 60'000);
+        EXPECT_EQ(services.trace.size(), traced) << "nothing until 22:10";
+        toolkit.advance(2000 + 60'000 - c.armedFor); // to 22:10:00.000
+        EXPECT_EQ(state(), ShutdownStage::Triggered);
+        toolkit.click("disarmButton");
+    }
+}
+
 TEST_F(ShutdownSequence, ArmingAgainOnlyTakesTheNewCaption) {
     arm("22:00");
     toolkit.advance(2600);
