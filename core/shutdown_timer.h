@@ -87,7 +87,8 @@ public:
     // the arming steps and leaves the stages as they are.
     void arm(std::string_view typed, const LocalDateTime& now);
     // "Rimanda di 10 minuti": while armed, whatever the stage, the sequence stops and the timer
-    // is armed again for the watched minute + 10, its warnings counted afresh.
+    // is armed again for the watched minute + 10, its warnings counted afresh. Nothing happens
+    // while the box holds a text the clock never reaches: there is no minute to move on from.
     void snooze(const LocalDateTime& now);
     // The disarm button or the notice's "Disattiva": nothing is left running.
     void disarm();

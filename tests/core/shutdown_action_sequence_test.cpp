@@ -219,7 +219,7 @@ TEST(ShutdownActionSequence, SnoozeFromEachStageArmsTenMinutesLater) {
     }
 }
 
-TEST(ShutdownActionSequence, SnoozeWrapsPastMidnightAndNeedsAnArmedTimer) {
+TEST(ShutdownActionSequence, SnoozeWrapsPastMidnightAndNeedsAWatchedMinute) {
     RecordedActions recorded;
     ShutdownTimer timer(recorded);
     timer.snooze(clockAt(23, 0, 0));
@@ -228,6 +228,10 @@ TEST(ShutdownActionSequence, SnoozeWrapsPastMidnightAndNeedsAnArmedTimer) {
     recorded.asked.clear();
     timer.snooze(clockAt(23, 54, 0));
     EXPECT_EQ(recorded.asked, (Asked{"timers W--", "box 00:05", "armed 00:05"}));
+    timer.shutdownTimeEdited("7:30", clockAt(23, 54, 0));
+    recorded.asked.clear();
+    timer.snooze(clockAt(23, 54, 0));
+    EXPECT_EQ(recorded.asked, Asked{}) << "no minute the clock reaches";
 }
 
 } // namespace
