@@ -23,13 +23,16 @@ bool names(std::string_view whatList, std::string_view wanted) {
 
 } // namespace
 
+bool blocks(const Inhibitor& lock, ShutdownAction action) {
+    return lock.mode == "block" && names(lock.what, isSleep(action) ? "sleep" : "shutdown");
+}
+
 std::vector<std::string> inhibitorLines(const std::vector<Inhibitor>& inhibitors,
                                         ShutdownAction action) {
-    const char* blocked = isSleep(action) ? "sleep" : "shutdown";
     std::vector<std::string> lines;
     std::size_t blocking = 0;
     for (const Inhibitor& lock : inhibitors) {
-        if (lock.mode != "block" || !names(lock.what, blocked))
+        if (!blocks(lock, action))
             continue;
         if (++blocking <= MostNamed)
             lines.push_back(text::blockedBy(lock.who, lock.why));

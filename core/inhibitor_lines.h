@@ -15,6 +15,10 @@ struct Inhibitor {
     std::string mode; // "block" or "delay"
 };
 
+// Whether `lock` blocks `action`: a lock in "block" mode whose What names "shutdown" (switching
+// off, restarting) or "sleep" (suspending, hibernating). A delay only postpones the action.
+bool blocks(const Inhibitor& lock, ShutdownAction action);
+
 // The lines a warning's body gains for the locks that block `action`: those in "block" mode
 // whose What names "shutdown" (switching off, restarting) or "sleep" (suspending, hibernating).
 // A delay only postpones the action, so it is not named. The first three are named, the others

@@ -1,5 +1,8 @@
 #include "logind_power_off.h"
 
+#include "core/shutdown_timer.h"
+
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
@@ -36,8 +39,52 @@ QDBusConnection connectToSystemBus() {
     return bus;
 }
 
-std::string powerOffFailureReason(const std::string& errorName, const std::string& errorMessage) {
-    const std::string detail = " (" + errorName + ": " + errorMessage + ")";
+namespace {
+
+// The action's words in the report: what did not happen, what the user may not do, what a lock
+// holds back.
+struct ActionWords {
+    const char* notDone;
+    const char* mayNot;
+    const char* heldBack;
+};
+
+ActionWords wordsFor(ShutdownAction action) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return {"restarted", "restart the computer", "the restart"};
+    case ShutdownAction::Suspend:
+        return {"suspended", "suspend the computer", "the suspend"};
+    case ShutdownAction::Hibernate:
+        return {"hibernated", "hibernate the computer", "the hibernation"};
+    case ShutdownAction::PowerOff:
+        break;
+    }
+    return {"switched off", "switch the computer off", "the shutdown"};
+}
+
+const char* methodOf(ShutdownAction action) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return "Reboot";
+    case ShutdownAction::Suspend:
+        return "Suspend";
+    case ShutdownAction::Hibernate:
+        return "Hibernate";
+    case ShutdownAction::PowerOff:
+        break;
+    }
+    return "PowerOff";
+}
+
+bool refusedByLock(const std::string& errorName) {
+    return errorName.find("Inhibit") != std::string::npos;
+}
+
+// Why logind could not be asked at all: no bus, no logind, or no answer within `limit`.
+std::optional<std::string> unreachableReason(const std::string& errorName,
+                                             const std::string& errorMessage,
+                                             std::chrono::seconds limit) {
     if (errorName == NoSystemBusError)
         return "there is no connection to the system bus";
     const std::string notRunning = "systemd-logind is not running (nothing answers as "
@@ -50,16 +97,34 @@ std::string powerOffFailureReason(const std::string& errorName, const std::strin
         errorMessage.find("disconnected") != std::string::npos)
         return notRunning;
     if (endsWithAny(errorName, {".NoReply", ".Timeout", ".TimedOut"}))
-        return "systemd-logind did not answer within " +
-               std::to_string(PowerOffAnswerLimit.count()) + " s";
-    if (errorName.find("Inhibit") != std::string::npos)
-        return "a program is holding the shutdown back with an inhibitor lock (systemd-inhibit "
-               "--list shows which)" +
-               detail;
+        return "systemd-logind did not answer within " + std::to_string(limit.count()) + " s";
+    return std::nullopt;
+}
+
+std::string questionFailureReason(const std::string& errorName, const std::string& errorMessage) {
+    return unreachableReason(errorName, errorMessage, QuestionAnswerLimit)
+        .value_or("systemd-logind refused (" + errorName + ": " + errorMessage + ")");
+}
+
+} // namespace
+
+std::string requestFailureReason(const std::string& errorName, const std::string& errorMessage,
+                                 ShutdownAction action, const std::string& lockHolders) {
+    const ActionWords words = wordsFor(action);
+    if (const auto unreachable = unreachableReason(
+            errorName, errorMessage, isSleep(action) ? SleepAnswerLimit : PowerOffAnswerLimit))
+        return *unreachable;
+    const std::string detail = " (" + errorName + ": " + errorMessage + ")";
+    if (refusedByLock(errorName))
+        return std::string("a program is holding ") + words.heldBack +
+               " back with an inhibitor lock (" +
+               (lockHolders.empty() ? "systemd-inhibit --list shows which"
+                                    : "held by " + lockHolders) +
+               ")" + detail;
     if (endsWithAny(errorName, {".AccessDenied", ".PermissionDenied", ".NotAuthorized",
                                 ".InteractiveAuthorizationRequired"}))
-        return "this user may not switch the computer off without an administrator's password" +
-               detail;
+        return std::string("this user may not ") + words.mayNot +
+               " without an administrator's password" + detail;
     return "systemd-logind refused" + detail;
 }
 
@@ -70,43 +135,154 @@ LogindPowerOff::LogindPowerOff(Diagnostics& diagnostics, BusConnector connect)
 
 LogindPowerOff::~LogindPowerOff() = default;
 
-void LogindPowerOff::requestPowerOff() {
+bool LogindPowerOff::connected() {
     // A bus that was missing at start, or went away, may be back.
     if (!m_bus.isConnected())
         m_bus = m_connect();
-    if (!m_bus.isConnected()) {
-        report(powerOffFailureReason(NoSystemBusError, ""));
+    return m_bus.isConnected();
+}
+
+void LogindPowerOff::requestPowerOff() {
+    send(ShutdownAction::PowerOff);
+}
+
+void LogindPowerOff::requestReboot() {
+    send(ShutdownAction::Reboot);
+}
+
+void LogindPowerOff::send(ShutdownAction action) {
+    if (!connected()) {
+        answered(action, NoSystemBusError, "");
         return;
     }
     // A message built by hand, not a QDBusInterface: that would first ask the service to
     // describe itself, synchronously, and a busy or missing service would freeze the window.
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "PowerOff");
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, methodOf(action));
     call << false; // interactive: no password prompt at shutdown time, nobody may be there
     const int timeoutMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(PowerOffAnswerLimit).count());
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), &m_watchers);
     ++m_pending;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
-                     [this](QDBusPendingCallWatcher* done) {
+                     [this, action](QDBusPendingCallWatcher* done) {
                          done->deleteLater();
+                         --m_pending;
                          const QDBusError error = done->error();
-                         answered(error.isValid() ? error.name() : QString(), error.message());
+                         answered(action, error.isValid() ? error.name() : QString(),
+                                  error.message());
                      });
 }
 
-void LogindPowerOff::answered(const QString& errorName, const QString& errorMessage) {
-    --m_pending;
-    if (!errorName.isEmpty())
-        report(powerOffFailureReason(errorName.toStdString(), errorMessage.toStdString()));
+void LogindPowerOff::answered(ShutdownAction action, const QString& errorName,
+                              const QString& errorMessage) {
+    if (!errorName.isEmpty()) {
+        const std::string name = errorName.toStdString();
+        const std::string message = errorMessage.toStdString();
+        const std::string line = failureLine(action, name, message, false);
+        if (const auto admitted = m_throttle.admit(line, m_since.elapsed()))
+            m_diagnostics.report(failureLine(action, name, message, true) +
+                                 admitted->substr(line.size()));
+    }
     if (m_pending == 0 && m_waiting)
         m_waiting->quit();
 }
 
-void LogindPowerOff::report(const std::string& reason) {
-    const std::string line =
-        "nuvra: the computer was not switched off: " + reason + "; asking again at every tick";
-    if (const auto admitted = m_throttle.admit(line, m_since.elapsed()))
-        m_diagnostics.report(*admitted);
+QDBusMessage LogindPowerOff::callAndWait(const char* method, const QVariantList& arguments,
+                                         std::chrono::milliseconds limit) {
+    if (!connected())
+        return QDBusMessage::createError(NoSystemBusError, "");
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, method);
+    call.setArguments(arguments);
+    // Blocking without an event loop of its own: nothing else runs meanwhile.
+    return m_bus.call(call, QDBus::Block, static_cast<int>(limit.count()));
+}
+
+bool LogindPowerOff::requestSleep(ShutdownAction action) {
+    const QDBusMessage answer = callAndWait(methodOf(action), {false}, SleepAnswerLimit);
+    if (answer.type() != QDBusMessage::ErrorMessage) {
+        m_lastSleepRefusalMs.reset();
+        return true;
+    }
+    // A refusal asked again after more than two retries' time belongs to another evening.
+    const qint64 now = m_since.elapsed();
+    if (!m_lastSleepRefusalMs || now - *m_lastSleepRefusalMs > 2 * SleepRetryIntervalMs)
+        m_sleepRunReported = {};
+    m_lastSleepRefusalMs = now;
+    const std::string name = answer.errorName().toStdString();
+    const std::string message = answer.errorMessage().toStdString();
+    if (m_sleepRunReported.admit(failureLine(action, name, message, false)))
+        m_diagnostics.report(failureLine(action, name, message, true));
+    return false;
+}
+
+std::string LogindPowerOff::failureLine(ShutdownAction action, const std::string& errorName,
+                                        const std::string& errorMessage, bool nameLocks) {
+    // Newer logind refuses with a sentence that names no program; older ones went by polkit.
+    const bool ask = nameLocks && refusedByLock(errorName) &&
+                     errorMessage.find("inhibited by") == std::string::npos;
+    const std::string retry =
+        isSleep(action)
+            ? "asking again every " + std::to_string(SleepRetryIntervalMs / 1000) +
+                  " s, for at most " + std::to_string(SleepRetryIntervalMs * SleepRetries / 60000) +
+                  " minutes"
+            : std::string("asking again at every tick");
+    return std::string("nuvra: the computer was not ") + wordsFor(action).notDone + ": " +
+           requestFailureReason(errorName, errorMessage, action,
+                                ask ? blockingLocks(action) : std::string()) +
+           "; " + retry;
+}
+
+std::string LogindPowerOff::blockingLocks(ShutdownAction action) {
+    std::vector<Inhibitor> locks;
+    try {
+        locks = inhibitors();
+    } catch (const PlatformError&) {
+        return {}; // the report then says how to look
+    }
+    std::string holders;
+    for (const Inhibitor& lock : locks)
+        if (blocks(lock, action))
+            holders += (holders.empty() ? "" : ", ") + lock.who +
+                       (lock.why.empty() ? "" : " (" + lock.why + ")");
+    return holders;
+}
+
+bool LogindPowerOff::canHibernate() {
+    const QDBusMessage answer = callAndWait("CanHibernate", {}, QuestionAnswerLimit);
+    if (answer.type() == QDBusMessage::ErrorMessage) {
+        const std::string reason = questionFailureReason(answer.errorName().toStdString(),
+                                                         answer.errorMessage().toStdString());
+        if (m_questionReported.admit(reason))
+            m_diagnostics.report("nuvra: cannot tell whether the computer can hibernate: " +
+                                 reason + "; hibernating is not offered");
+        return false;
+    }
+    return answer.signature() == "s" && answer.arguments().value(0).toString() == "yes";
+}
+
+std::vector<Inhibitor> LogindPowerOff::inhibitors() {
+    const std::string failed = "cannot list the locks programs hold on the power state: ";
+    const QDBusMessage answer = callAndWait("ListInhibitors", {}, QuestionAnswerLimit);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        throw PlatformError(failed + questionFailureReason(answer.errorName().toStdString(),
+                                                           answer.errorMessage().toStdString()));
+    if (answer.signature() != "a(ssssuu)")
+        throw PlatformError(failed + "systemd-logind answered with the D-Bus signature " +
+                            answer.signature().toStdString() + " instead of a(ssssuu)");
+    std::vector<Inhibitor> locks;
+    const QDBusArgument list = answer.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString what, who, why, mode;
+        uint uid = 0, pid = 0;
+        list.beginStructure();
+        list >> what >> who >> why >> mode >> uid >> pid;
+        list.endStructure();
+        locks.push_back(
+            {what.toStdString(), who.toStdString(), why.toStdString(), mode.toStdString()});
+    }
+    list.endArray();
+    return locks;
 }
 
 bool LogindPowerOff::waitForAnswers(std::chrono::milliseconds limit) {

@@ -1,26 +1,33 @@
 #pragma once
 
-// Switches the computer off by asking systemd-logind over the system bus, the way a desktop's
-// own "Spegni" entry does. Linux with systemd-logind (or elogind) only; the request is the
-// non-interactive one, so it succeeds only where the user may power off without a password
-// (the usual case for the local user of a desktop session) and is otherwise refused.
-// The call is asynchronous: it never holds up the window. Nothing is retried here, since the
-// caller asks again at its next tick; so a request that cannot even be sent (no system bus, or
-// the bus went away) is told through Diagnostics like a refusal that comes back later, and the
-// next request connects to the bus again, finding it once it is back. Each kind of failure is
-// told once, and again only after a quiet while, in words that say what to look at.
+// Switches the computer off, restarts, suspends or hibernates it by asking systemd-logind over
+// the system bus, the way a desktop's own entries do. Linux with systemd-logind (or elogind)
+// only; the requests are the non-interactive ones, so they succeed only where the user may act
+// without a password (the usual case for the local user of a desktop session) and are otherwise
+// refused.
+// The power-off and the restart are asynchronous: they never hold up the window. Nothing is
+// retried here, since the caller asks again at its next tick; so a request that cannot even be
+// sent (no system bus, or the bus went away) is told through Diagnostics like a refusal that
+// comes back later, and the next request connects to the bus again, finding it once it is back.
+// Each kind of failure is told once, and again only after a quiet while, in words that say what
+// to look at. A suspend or hibernate request, whose answer the caller needs, and the questions
+// (can it hibernate, which locks are held) are answered by logind at once: they are awaited, for
+// a few seconds at most.
 
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
 #include "platform/power_off.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 
@@ -31,8 +38,11 @@ namespace nuvra {
 using BusConnector = std::function<QDBusConnection()>;
 QDBusConnection connectToSystemBus();
 
-// How long an answer to one request is awaited before it counts as none.
+// How long an answer to one request is awaited before it counts as none: a power-off or
+// restart in the background, a suspend or hibernate with the window held, and a question.
 inline constexpr std::chrono::seconds PowerOffAnswerLimit{10};
+inline constexpr std::chrono::seconds SleepAnswerLimit{5};
+inline constexpr std::chrono::seconds QuestionAnswerLimit{2};
 
 class LogindPowerOff : public PowerOff {
 public:
@@ -45,6 +55,16 @@ public:
     // connecting to the system bus first if there is no connection. Never throws: a bus that
     // cannot be reached, a refusal or a missing service is reported through Diagnostics.
     void requestPowerOff() override;
+    // As requestPowerOff, with Reboot(interactive = false).
+    void requestReboot() override;
+    // Suspend(false) or Hibernate(false), awaited. A refusal, or no answer, is reported once for a
+    // run of refusals (those asked again within a minute of the one before), and again when its
+    // reason changes.
+    bool requestSleep(ShutdownAction action) override;
+    // CanHibernate answers "yes". A failure to ask is reported once, and counts as no.
+    bool canHibernate() override;
+    // ListInhibitors; throws PlatformError saying why when the locks cannot be listed.
+    std::vector<Inhibitor> inhibitors() override;
 
     // Runs the event loop until every request sent so far has been answered, or `limit` has
     // passed, so that a request made just before the program ends reaches logind. Returns
@@ -55,13 +75,26 @@ public:
     int pendingRequests() const { return m_pending; }
 
 private:
-    void answered(const QString& errorName, const QString& errorMessage);
-    void report(const std::string& reason);
+    bool connected();
+    void send(ShutdownAction action);
+    // Calls `method` and waits for its answer, at most `limit`: an error message when there was
+    // none, or no bus to ask on.
+    QDBusMessage callAndWait(const char* method, const QVariantList& arguments,
+                             std::chrono::milliseconds limit);
+    void answered(ShutdownAction action, const QString& errorName, const QString& errorMessage);
+    // The line that reports a failed request, the locks holding it back named when it was one
+    // (asked of logind only then, so that a line held back costs no question).
+    std::string failureLine(ShutdownAction action, const std::string& errorName,
+                            const std::string& errorMessage, bool nameLocks);
+    std::string blockingLocks(ShutdownAction action);
 
     Diagnostics& m_diagnostics;
     BusConnector m_connect;
     QDBusConnection m_bus;
     ReportThrottle m_throttle;
+    ReportOnce m_sleepRunReported;
+    std::optional<qint64> m_lastSleepRefusalMs;
+    ReportOnce m_questionReported;
     QElapsedTimer m_since;
     int m_pending = 0;
     QEventLoop* m_waiting = nullptr;
@@ -70,10 +103,13 @@ private:
     QObject m_watchers;
 };
 
-// Why the computer was not switched off, in words for the person reading the log, from the
-// D-Bus error of a request (or NoSystemBusError when there was no bus to send it on). Kinds of
-// failure that carry no useful detail give one fixed sentence each.
-std::string powerOffFailureReason(const std::string& errorName, const std::string& errorMessage);
+// Why `action` was not done, in words for the person reading the log, from the D-Bus error of
+// its request (or NoSystemBusError when there was no bus to send it on). Kinds of failure that
+// carry no useful detail give one fixed sentence each. A refusal by an inhibitor lock names
+// `lockHolders` when they are known.
+std::string requestFailureReason(const std::string& errorName, const std::string& errorMessage,
+                                 ShutdownAction action = ShutdownAction::PowerOff,
+                                 const std::string& lockHolders = {});
 
 inline constexpr const char* NoSystemBusError = "org.freedesktop.DBus.Error.Disconnected";
 

@@ -11,6 +11,7 @@ namespace {
 using test::RecordingDiagnostics;
 using test::StandIn;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr std::chrono::seconds AnswerLimit{10};
 
@@ -33,6 +34,151 @@ TEST_F(LogindPowerOffTest, AnsweredRequestReachesLogindOnTheSystemBus) {
     EXPECT_EQ(calls[0].method, "org.freedesktop.login1.Manager.PowerOff");
     EXPECT_EQ(calls[0].args.at("interactive"), "false");
     EXPECT_TRUE(diagnostics.lines.empty());
+}
+
+TEST_F(LogindPowerOffTest, EachActionAsksLogindItsOwnWayWithoutAPasswordPrompt) {
+    struct Case {
+        ShutdownAction action;
+        const char* method;
+    };
+    const Case cases[] = {{ShutdownAction::Reboot, "Reboot"},
+                          {ShutdownAction::Suspend, "Suspend"},
+                          {ShutdownAction::Hibernate, "Hibernate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        StandIn standIn({"--login1", "answer"});
+        ASSERT_EQ(standIn.failure(), "");
+        RecordingDiagnostics diagnostics;
+        LogindPowerOff powerOff(diagnostics);
+
+        if (isSleep(c.action)) {
+            // Awaited: the answer says whether the timer is done.
+            EXPECT_TRUE(powerOff.requestSleep(c.action));
+        } else {
+            powerOff.requestReboot();
+            EXPECT_EQ(powerOff.pendingRequests(), 1);
+            EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
+        }
+
+        const auto calls = standIn.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, std::string("org.freedesktop.login1.Manager.") + c.method);
+        EXPECT_EQ(calls[0].args.at("interactive"), "false");
+        EXPECT_EQ(calls[0].args.at("allow_interactive_authorization"), "false");
+        EXPECT_TRUE(diagnostics.lines.empty());
+    }
+}
+
+// Newer logind's refusal names no program: the report asks for the list, and names the locks
+// that block this action only.
+TEST_F(LogindPowerOffTest, RefusalByALockNamesItsHolderOnceForARunOfRefusals) {
+    struct Case {
+        ShutdownAction action;
+        std::string holder;
+    };
+    const Case cases[] = {{ShutdownAction::Suspend, "held by Backup (Copia in corso)"},
+                          {ShutdownAction::Reboot, "held by Updater (Installing)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(storedActionName(c.action));
+        StandIn standIn({"--login1",
+                         "refuse:org.freedesktop.login1.BlockedByInhibitorLock:Operation denied "
+                         "due to active block inhibitor",
+                         "--inhibitor", "sleep|Backup|Copia in corso|block", "--inhibitor",
+                         "shutdown:sleep|Player|Film|delay", "--inhibitor",
+                         "shutdown|Updater|Installing|block"});
+        ASSERT_EQ(standIn.failure(), "");
+        RecordingDiagnostics diagnostics;
+        LogindPowerOff powerOff(diagnostics);
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (isSleep(c.action)) {
+                EXPECT_FALSE(powerOff.requestSleep(c.action));
+            } else {
+                powerOff.requestReboot();
+                EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
+            }
+        }
+
+        ASSERT_EQ(diagnostics.lines.size(), 1u);
+        EXPECT_THAT(diagnostics.lines[0], HasSubstr(c.holder));
+        EXPECT_THAT(diagnostics.lines[0], HasSubstr("Operation denied"));
+        EXPECT_THAT(diagnostics.lines[0], Not(HasSubstr("Player")));
+        // Asked for the first report only.
+        int lists = 0;
+        for (const auto& call : standIn.calls())
+            lists += call.method == "org.freedesktop.login1.Manager.ListInhibitors";
+        EXPECT_EQ(lists, 1);
+    }
+}
+
+TEST_F(LogindPowerOffTest, RefusedSleepSaysWhyAndThatItIsAskedAgain) {
+    StandIn standIn(
+        {"--login1", "refuse:org.freedesktop.login1.SleepVerbNotSupported:Not supported"});
+    ASSERT_EQ(standIn.failure(), "");
+    RecordingDiagnostics diagnostics;
+    LogindPowerOff powerOff(diagnostics);
+
+    EXPECT_FALSE(powerOff.requestSleep(ShutdownAction::Hibernate));
+    EXPECT_FALSE(powerOff.requestSleep(ShutdownAction::Hibernate));
+
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_EQ(diagnostics.lines[0],
+              "nuvra: the computer was not hibernated: systemd-logind refused "
+              "(org.freedesktop.login1.SleepVerbNotSupported: Not supported); asking again every "
+              "30 s, for at most 10 minutes");
+}
+
+TEST_F(LogindPowerOffTest, CanHibernateOnlyWhenLogindSaysYes) {
+    const std::pair<const char*, bool> cases[] = {{"yes", true}, {"na", false}, {"no", false}};
+    for (const auto& [answer, can] : cases) {
+        SCOPED_TRACE(answer);
+        StandIn standIn({"--login1", "answer", "--can-hibernate", answer});
+        ASSERT_EQ(standIn.failure(), "");
+        RecordingDiagnostics diagnostics;
+        LogindPowerOff powerOff(diagnostics);
+
+        EXPECT_EQ(powerOff.canHibernate(), can);
+        EXPECT_EQ(standIn.calls().at(0).method, "org.freedesktop.login1.Manager.CanHibernate");
+        EXPECT_TRUE(diagnostics.lines.empty());
+    }
+}
+
+TEST_F(LogindPowerOffTest, TheLocksAreListedAsLogindHoldsThem) {
+    StandIn standIn({"--login1", "answer", "--inhibitor", "shutdown:sleep|Backup|Copia|block",
+                     "--inhibitor", "idle|Player|Film|delay"});
+    ASSERT_EQ(standIn.failure(), "");
+    RecordingDiagnostics diagnostics;
+    LogindPowerOff powerOff(diagnostics);
+
+    const std::vector<Inhibitor> expected = {{"shutdown:sleep", "Backup", "Copia", "block"},
+                                             {"idle", "Player", "Film", "delay"}};
+    const auto locks = powerOff.inhibitors();
+    ASSERT_EQ(locks.size(), expected.size());
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+        EXPECT_EQ(locks[i].what, expected[i].what);
+        EXPECT_EQ(locks[i].who, expected[i].who);
+        EXPECT_EQ(locks[i].why, expected[i].why);
+        EXPECT_EQ(locks[i].mode, expected[i].mode);
+    }
+}
+
+TEST_F(LogindPowerOffTest, WithoutLogindTheQuestionsSayWhy) {
+    ASSERT_FALSE(test::nameIsOwned("org.freedesktop.login1"));
+    RecordingDiagnostics diagnostics;
+    LogindPowerOff powerOff(diagnostics);
+
+    try {
+        powerOff.inhibitors();
+        ADD_FAILURE() << "the locks were listed without logind";
+    } catch (const PlatformError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("cannot list the locks"));
+        EXPECT_THAT(error.what(), HasSubstr("systemd-logind is not running"));
+    }
+    EXPECT_FALSE(powerOff.canHibernate());
+    EXPECT_FALSE(powerOff.canHibernate());
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("cannot tell whether the computer can hibernate"));
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("systemd-logind is not running"));
 }
 
 TEST_F(LogindPowerOffTest, RefusalIsReportedOnceAndTheNextCallAsksAgain) {
@@ -103,11 +249,13 @@ TEST(LogindPowerOff, NoSystemBusIsReportedOnceAndEveryRequestConnectsAgain) {
     EXPECT_THAT(diagnostics.lines[0], HasSubstr("no connection to the system bus"));
 }
 
-TEST(PowerOffFailureReason, SaysWhatToLookAt) {
+TEST(RequestFailureReason, SaysWhatToLookAt) {
     struct Case {
         const char* errorName;
         const char* message;
         std::string reason;
+        ShutdownAction action = ShutdownAction::PowerOff;
+        std::string lockHolders = {};
     };
     const std::string password =
         "this user may not switch the computer off without an administrator's password";
@@ -133,10 +281,25 @@ TEST(PowerOffFailureReason, SaysWhatToLookAt) {
          "shows which) (org.freedesktop.login1.Inhibited: Updates are being installed)"},
         {"org.freedesktop.login1.OperationInProgress", "already",
          "systemd-logind refused (org.freedesktop.login1.OperationInProgress: already)"},
+        // The other actions say what they are, and how long a sleep's answer was awaited.
+        {"org.freedesktop.login1.BlockedByInhibitorLock", "denied",
+         "a program is holding the suspend back with an inhibitor lock (held by Backup (Copia)) "
+         "(org.freedesktop.login1.BlockedByInhibitorLock: denied)",
+         ShutdownAction::Suspend, "Backup (Copia)"},
+        {"org.freedesktop.DBus.Error.AccessDenied", "no",
+         "this user may not hibernate the computer without an administrator's password "
+         "(org.freedesktop.DBus.Error.AccessDenied: no)",
+         ShutdownAction::Hibernate},
+        {"org.freedesktop.DBus.Error.AccessDenied", "no",
+         "this user may not restart the computer without an administrator's password "
+         "(org.freedesktop.DBus.Error.AccessDenied: no)",
+         ShutdownAction::Reboot},
+        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
+         "systemd-logind did not answer within 5 s", ShutdownAction::Suspend},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorName);
-        EXPECT_EQ(powerOffFailureReason(c.errorName, c.message), c.reason);
+        EXPECT_EQ(requestFailureReason(c.errorName, c.message, c.action, c.lockHolders), c.reason);
     }
 }
 

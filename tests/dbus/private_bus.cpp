@@ -55,7 +55,8 @@ std::string decoded(const std::string& logged) {
 StandIn::StandIn(const QStringList& services, const QString& busAddress) {
     if (busAddress.isEmpty()) {
         for (int i = 0; i + 1 < services.size(); i += 2)
-            m_names << "org.freedesktop." + services[i].mid(2);
+            if (services[i] == "--login1" || services[i] == "--timedate1")
+                m_names << "org.freedesktop." + services[i].mid(2);
     } else {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);

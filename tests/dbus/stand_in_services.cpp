@@ -3,12 +3,19 @@
 // that records what it is asked instead of switching the machine off or moving its clock.
 //
 // Usage:
-//   nuvra_dbus_stand_in --log FILE [--login1 MODE] [--timedate1 MODE]
+//   nuvra_dbus_stand_in --log FILE [--login1 MODE [--can-hibernate ANSWER]
+//                       [--inhibitor WHAT|WHO|WHY|MODE]...] [--timedate1 MODE]
 //
 //   --log FILE        every call received is appended to FILE as one line (created if missing)
-//   --login1 MODE     own org.freedesktop.login1 and answer
-//                     org.freedesktop.login1.Manager.PowerOff(b interactive)
-//                     at /org/freedesktop/login1
+//   --login1 MODE     own org.freedesktop.login1 and answer, at /org/freedesktop/login1, the
+//                     requests of org.freedesktop.login1.Manager PowerOff, Reboot, Suspend and
+//                     Hibernate (b interactive) as MODE says, and its questions CanHibernate
+//                     (with ANSWER) and ListInhibitors (with the locks given)
+//   --can-hibernate ANSWER
+//                     what CanHibernate answers: "yes" (the default), "na", "no", ...
+//   --inhibitor WHAT|WHO|WHY|MODE
+//                     a lock ListInhibitors lists, in the order given, each with uid 1000 and
+//                     pid 4242; none are listed without this option
 //   --timedate1 MODE  own org.freedesktop.timedate1 and answer
 //                     org.freedesktop.timedate1.SetTime(x usec_utc, b relative, b interactive)
 //                     at /org/freedesktop/timedate1
@@ -28,6 +35,8 @@
 //       allow_interactive_authorization=false
 //   1790000000456 org.freedesktop.timedate1.SetTime usec_utc=1774747800000000 relative=false
 //       interactive=true allow_interactive_authorization=true
+//   1790000000789 org.freedesktop.login1.Manager.ListInhibitors
+//       allow_interactive_authorization=false
 // (each on one line). allow_interactive_authorization is the message header flag of that name. A
 // call with other arguments than expected is logged as <interface>.<method> signature=<D-Bus
 // signature> and answered with org.freedesktop.DBus.Error.InvalidArgs; an unknown method likewise,
@@ -45,14 +54,17 @@
 #include "call_log.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -97,26 +109,72 @@ bool parseMode(const QString& text, Mode& mode) {
     return !mode.errorName.isEmpty();
 }
 
+// A lock as ListInhibitors lists it: (ssssuu).
+struct Lock {
+    QString what, who, why, mode;
+    uint uid = 1000;
+    uint pid = 4242;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Lock)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const Lock& lock) {
+    out.beginStructure();
+    out << lock.what << lock.who << lock.why << lock.mode << lock.uid << lock.pid;
+    out.endStructure();
+    return out;
+}
+
+// Only sent, never received; QtDBus wants both directions registered.
+const QDBusArgument& operator>>(const QDBusArgument& in, Lock&) {
+    return in;
+}
+
+bool parseLock(const QString& text, Lock& lock) {
+    const QStringList fields = text.split('|');
+    if (fields.size() != 4)
+        return false;
+    lock = {fields[0], fields[1], fields[2], fields[3]};
+    return true;
+}
+
 QString boolText(const QVariant& value) {
     return value.toBool() ? "true" : "false";
 }
 
-// One object of one service: a single method, checked against its signature, logged and
-// answered as the mode says.
+// One method of a stand-in object: what it takes, and how it answers.
+struct Method {
+    QString name;
+    QString signature; // of the arguments
+    QStringList argNames;
+    Mode mode;
+    QVariantList answer; // the method return's arguments
+    QString answerSignature;
+};
+
+// One object of one service: its methods, each call checked against its signature, logged and
+// answered as its method says.
 class StandInObject : public QDBusVirtualObject {
 public:
-    StandInObject(QString interface, QString method, QString signature, QStringList argNames,
-                  Mode mode, CallLog& log)
-        : m_interface(std::move(interface)), m_method(std::move(method)),
-          m_signature(std::move(signature)), m_argNames(std::move(argNames)),
-          m_mode(std::move(mode)), m_log(log) {}
+    StandInObject(QString interface, std::vector<Method> methods, CallLog& log)
+        : m_interface(std::move(interface)), m_methods(std::move(methods)), m_log(log) {}
 
     QString introspect(const QString&) const override {
-        QString xml = "<interface name=\"" + m_interface + "\"><method name=\"" + m_method + "\">";
-        for (int i = 0; i < m_argNames.size(); ++i)
-            xml += "<arg name=\"" + m_argNames[i] + "\" type=\"" + m_signature[i] +
-                   "\" direction=\"in\"/>";
-        return xml + "</method></interface>";
+        QString xml = "<interface name=\"" + m_interface + "\">";
+        for (const Method& method : m_methods) {
+            xml += "<method name=\"" + method.name + "\">";
+            for (int i = 0; i < method.argNames.size(); ++i)
+                xml += "<arg name=\"" + method.argNames[i] + "\" type=\"" + method.signature[i] +
+                       "\" direction=\"in\"/>";
+            if (!method.answerSignature.isEmpty())
+                xml += "<arg type=\"" + method.answerSignature + "\" direction=\"out\"/>";
+            xml += "</method>";
+        }
+        return xml + "</interface>";
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -134,40 +192,46 @@ public:
             connection.send(message.createReply(xml));
             return true;
         }
-        if (interface != m_interface || message.member() != m_method) {
+        const auto method = std::find_if(m_methods.begin(), m_methods.end(), [&](const Method& m) {
+            return m.name == message.member();
+        });
+        if (interface != m_interface || method == m_methods.end()) {
             m_log.append(called + " signature=" + message.signature());
             connection.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod",
                                                      "no such method: " + called));
             return true;
         }
-        if (message.signature() != m_signature) {
+        if (message.signature() != method->signature) {
             m_log.append(called + " signature=" + message.signature());
             connection.send(message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs",
-                                                     "expected signature " + m_signature));
+                                                     "expected signature " + method->signature));
             return true;
         }
         QString line = called;
         const QVariantList args = message.arguments();
         for (int i = 0; i < args.size(); ++i) {
-            const QString value =
-                m_signature[i] == 'b' ? boolText(args[i]) : QString::number(args[i].toLongLong());
-            line += " " + m_argNames[i] + "=" + value;
+            const QString value = method->signature[i] == 'b'
+                                      ? boolText(args[i])
+                                      : QString::number(args[i].toLongLong());
+            line += " " + method->argNames[i] + "=" + value;
         }
         line += QString(" allow_interactive_authorization=") +
                 (message.isInteractiveAuthorizationAllowed() ? "true" : "false");
         m_log.append(line);
-        switch (m_mode.kind) {
+        QDBusMessage reply = message.createReply(method->answer);
+        switch (method->mode.kind) {
         case Mode::Kind::Answer:
-            connection.send(message.createReply());
+            connection.send(reply);
             break;
         case Mode::Kind::Refuse:
-            connection.send(message.createErrorReply(m_mode.errorName, m_mode.errorMessage));
+            connection.send(
+                message.createErrorReply(method->mode.errorName, method->mode.errorMessage));
             break;
         case Mode::Kind::Silent:
             break;
         case Mode::Kind::Delay:
-            QTimer::singleShot(m_mode.delayMs,
-                               [message, connection] { connection.send(message.createReply()); });
+            QTimer::singleShot(method->mode.delayMs,
+                               [reply, connection] { connection.send(reply); });
             break;
         }
         return true;
@@ -175,17 +239,27 @@ public:
 
 private:
     QString m_interface;
-    QString m_method;
-    QString m_signature;
-    QStringList m_argNames;
-    Mode m_mode;
+    std::vector<Method> m_methods;
     CallLog& m_log;
 };
+
+// logind's Manager: the requests answered as `requests` says, the questions answered.
+std::vector<Method> login1Methods(const Mode& requests, const QString& canHibernate,
+                                  const QList<Lock>& locks) {
+    std::vector<Method> methods;
+    for (const char* request : {"PowerOff", "Reboot", "Suspend", "Hibernate"})
+        methods.push_back({request, "b", {"interactive"}, requests, {}, {}});
+    methods.push_back({"CanHibernate", "", {}, Mode{}, {canHibernate}, "s"});
+    methods.push_back(
+        {"ListInhibitors", "", {}, Mode{}, {QVariant::fromValue(locks)}, "a(ssssuu)"});
+    return methods;
+}
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "nuvra_dbus_stand_in: %s\n"
-                 "usage: nuvra_dbus_stand_in --log FILE [--login1 MODE] [--timedate1 MODE]\n"
+                 "usage: nuvra_dbus_stand_in --log FILE [--login1 MODE [--can-hibernate ANSWER]\n"
+                 "         [--inhibitor WHAT|WHO|WHY|MODE]...] [--timedate1 MODE]\n"
                  "  MODE: answer | refuse:ERROR.NAME[:MESSAGE] | silent | delay:MS\n",
                  why);
     return 2;
@@ -203,6 +277,8 @@ int main(int argc, char* argv[]) {
     QString logPath;
     std::optional<Mode> login1;
     std::optional<Mode> timedate1;
+    QString canHibernate = "yes";
+    QList<Lock> locks;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (i + 1 >= args.size())
@@ -216,6 +292,13 @@ int main(int argc, char* argv[]) {
             if (!parseMode(value, mode))
                 return usage("a mode is answer, refuse:ERROR.NAME[:MESSAGE], silent or delay:MS");
             (option == "--login1" ? login1 : timedate1) = mode;
+        } else if (option == "--can-hibernate") {
+            canHibernate = value;
+        } else if (option == "--inhibitor") {
+            Lock lock;
+            if (!parseLock(value, lock))
+                return usage("a lock is WHAT|WHO|WHY|MODE");
+            locks << lock;
         } else {
             return usage("unknown option");
         }
@@ -237,6 +320,8 @@ int main(int argc, char* argv[]) {
         return 3;
     }
 
+    qDBusRegisterMetaType<Lock>();
+    qDBusRegisterMetaType<QList<Lock>>();
     CallLog log("nuvra_dbus_stand_in");
     if (!log.open(logPath))
         return fail("cannot open the log file " + logPath);
@@ -253,14 +338,19 @@ int main(int argc, char* argv[]) {
     if (login1)
         services.push_back(
             {"org.freedesktop.login1", "/org/freedesktop/login1",
-             std::make_unique<StandInObject>("org.freedesktop.login1.Manager", "PowerOff", "b",
-                                             QStringList{"interactive"}, *login1, log)});
-    if (timedate1)
-        services.push_back(
-            {"org.freedesktop.timedate1", "/org/freedesktop/timedate1",
-             std::make_unique<StandInObject>("org.freedesktop.timedate1", "SetTime", "xbb",
-                                             QStringList{"usec_utc", "relative", "interactive"},
-                                             *timedate1, log)});
+             std::make_unique<StandInObject>("org.freedesktop.login1.Manager",
+                                             login1Methods(*login1, canHibernate, locks), log)});
+    if (timedate1) {
+        const Method setTime{.name = "SetTime",
+                             .signature = "xbb",
+                             .argNames = {"usec_utc", "relative", "interactive"},
+                             .mode = *timedate1,
+                             .answer = {},
+                             .answerSignature = {}};
+        services.push_back({"org.freedesktop.timedate1", "/org/freedesktop/timedate1",
+                            std::make_unique<StandInObject>("org.freedesktop.timedate1",
+                                                            std::vector<Method>{setTime}, log)});
+    }
     for (Service& service : services) {
         if (!bus.registerVirtualObject(service.path, service.object.get()))
             return fail("cannot serve the object " + service.path);
