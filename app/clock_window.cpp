@@ -43,6 +43,7 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     toolkit.setTabOrder({std::begin(design::TabOrder), std::end(design::TabOrder)});
     // "Disattiva" on a warning is the Disattiva button: one handler, one way to disarm.
     m_services.notices.setResponses({"disarming the switch-off", [this] { onDisarmClicked(); }},
+                                    {"putting the switch-off off", [this] { onSnoozeChosen(); }},
                                     {"showing the window", [this] { onNoticeClicked(); }});
 }
 

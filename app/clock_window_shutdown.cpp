@@ -65,7 +65,7 @@ void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction acti
     window.setCaption(text::armedCaption(shutdownTime, action));
     armButton.setBackColor(Red);
     disarmButton.setVisible(true);
-    m_services.notices.armed(shutdownTime);
+    m_services.notices.armed(shutdownTime, action);
     // Suspending and hibernating leave the windows as they are: no keys to get ready.
     if (!isSleep(action))
         m_services.keys.prepare();

@@ -105,6 +105,7 @@ inline std::string andOthers(int count) {
 }
 inline constexpr const char* Show = "Mostra";
 inline constexpr const char* DisarmItem = "&Disattiva";
+inline constexpr const char* SnoozeItem = "&Rimanda di 10 minuti";
 inline constexpr const char* ShowItem = "&Mostra";
 
 // Why the computer's clock was not set.

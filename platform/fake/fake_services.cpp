@@ -1,5 +1,6 @@
 #include "fake_services.h"
 
+#include "core/italian_texts.h"
 #include "core/time_text.h"
 #include "platform/platform_error.h"
 
@@ -24,22 +25,27 @@ void FakeServices::recordNotice(const std::string& kind, const std::string& text
     notices.push_back({m_time.elapsedMs(), kind, text});
 }
 
-bool FakeServices::pressDisarmOnNotice() {
+bool FakeServices::answerNotice(const Handler& response) {
     if (!m_notices.warningShown)
         return false;
-    m_dispatch.run(m_notices.disarm);
+    m_dispatch.run(response);
     return true;
+}
+
+bool FakeServices::pressDisarmOnNotice() {
+    return answerNotice(m_notices.disarm);
+}
+
+bool FakeServices::pressSnoozeOnNotice() {
+    return answerNotice(m_notices.snooze);
 }
 
 bool FakeServices::clickNotice() {
-    if (!m_notices.warningShown)
-        return false;
-    m_dispatch.run(m_notices.show);
-    return true;
+    return answerNotice(m_notices.show);
 }
 
-void FakeServices::NoticesImpl::armed(const std::string& shutdownTime) {
-    owner->recordNotice("armed", shutdownTime);
+void FakeServices::NoticesImpl::armed(const std::string& shutdownTime, ShutdownAction action) {
+    owner->recordNotice("armed", text::armedCaption(shutdownTime, action));
 }
 
 void FakeServices::NoticesImpl::warn(const ShutdownWarning& warning) {

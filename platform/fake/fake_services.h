@@ -48,12 +48,13 @@ public:
     std::vector<Inhibitor> inhibitors;
 
     // The notices about the armed switch-off, apart from the trace of what acts on the
-    // machine: "armed", "warn" (title, a line break, the body, and " (urgent)"), "withdraw",
-    // "disarmed".
+    // machine: "armed" (the caption it announces), "warn" (title, a line break, the body, and
+    // " (urgent)"), "withdraw", "disarmed".
     Trace notices;
-    // The user answers the notice shown: "Disattiva", or a click on it. False when no notice
-    // is there to answer.
+    // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
+    // False when no notice is there to answer.
     bool pressDisarmOnNotice();
+    bool pressSnoozeOnNotice();
     bool clickNotice();
 
 private:
@@ -94,18 +95,23 @@ private:
     struct NoticesImpl : ShutdownNotices {
         FakeServices* owner;
         Handler disarm;
+        Handler snooze;
         Handler show;
         bool warningShown = false;
-        void setResponses(Handler disarmResponse, Handler showResponse) override {
+        void setResponses(Handler disarmResponse, Handler snoozeResponse,
+                          Handler showResponse) override {
             disarm = std::move(disarmResponse);
+            snooze = std::move(snoozeResponse);
             show = std::move(showResponse);
         }
-        void armed(const std::string& shutdownTime) override;
+        void armed(const std::string& shutdownTime, ShutdownAction action) override;
         void warn(const ShutdownWarning& warning) override;
         void withdrawWarning() override;
         void disarmed() override;
     };
 
+    // Runs `response` as the user's answer to the notice shown, if one is.
+    bool answerNotice(const Handler& response);
     void record(const std::string& kind, const std::string& text);
     void recordNotice(const std::string& kind, const std::string& text);
 

@@ -20,6 +20,7 @@ constexpr int AnswerLimitMs = 10'000;
 // The action keys: "default" is the desktop's name for a click on the notice itself.
 constexpr const char* ClickAction = "default";
 constexpr const char* DisarmAction = "disarm";
+constexpr const char* SnoozeAction = "snooze";
 
 // The urgency levels of the notification protocol: a critical notice stays until answered.
 constexpr uchar NormalUrgency = 1;
@@ -95,12 +96,13 @@ DesktopNotices::~DesktopNotices() {
     }
 }
 
-void DesktopNotices::setResponses(Handler disarm, Handler show) {
+void DesktopNotices::setResponses(Handler disarm, Handler snooze, Handler show) {
     m_disarm = std::move(disarm);
+    m_snooze = std::move(snooze);
     m_show = std::move(show);
 }
 
-void DesktopNotices::armed(const std::string&) {
+void DesktopNotices::armed(const std::string&, ShutdownAction) {
     // Listening from the arming on, so that no answer to the first warning is missed.
     connected();
 }
@@ -141,8 +143,9 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
     call << QStringLiteral("Nuvra") << m_shownId // the one shown is replaced, not stacked
          << m_look.iconName << QString::fromStdString(warning.title)
          << QString::fromStdString(warning.body)
-         << QStringList{ClickAction, QString::fromUtf8(text::Show), DisarmAction,
-                        QString::fromUtf8(text::Disarm)}
+         << QStringList{ClickAction,  QString::fromUtf8(text::Show),
+                        DisarmAction, QString::fromUtf8(text::Disarm),
+                        SnoozeAction, QString::fromUtf8(text::Snooze)}
          << hints << (warning.urgent ? 0 : -1); // 0: never expires; -1: the desktop's choice
     m_awaiting = true;
     m_withdrawOnAnswer = false;
@@ -191,6 +194,8 @@ void DesktopNotices::actionInvoked(uint id, const QString& actionKey) {
         return;
     if (actionKey == QLatin1String(DisarmAction) && m_disarm.run)
         m_dispatch.run(m_disarm);
+    else if (actionKey == QLatin1String(SnoozeAction) && m_snooze.run)
+        m_dispatch.run(m_snooze);
     else if (actionKey == QLatin1String(ClickAction) && m_show.run)
         m_dispatch.run(m_show);
 }

@@ -2,10 +2,10 @@
 
 // The warnings before an armed switch-off as desktop notifications, through the
 // org.freedesktop.Notifications service on the session bus (GNOME, KDE, XFCE, dunst...). Each
-// warning replaces the one before; "Disattiva" on it, and a click on it, run the window's
-// handlers. Calls go out asynchronously, so a slow or missing service never holds up the
-// window; a service that is not there, or refuses, is reported once per reason, and the armed
-// switch-off goes ahead all the same.
+// warning replaces the one before; "Disattiva" and "Rimanda di 10 minuti" on it, and a click on
+// it, run the window's handlers. Calls go out asynchronously, so a slow or missing service never
+// holds up the window; a service that is not there, or refuses, is reported once per reason, and
+// the armed switch-off goes ahead all the same.
 
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
@@ -37,8 +37,8 @@ public:
                    std::function<QDBusConnection()> connect = QDBusConnection::sessionBus);
     ~DesktopNotices() override;
 
-    void setResponses(Handler disarm, Handler show) override;
-    void armed(const std::string& shutdownTime) override;
+    void setResponses(Handler disarm, Handler snooze, Handler show) override;
+    void armed(const std::string& shutdownTime, ShutdownAction action) override;
     void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override;
     void disarmed() override;
@@ -64,6 +64,7 @@ private:
     QDBusConnection m_bus{QString()};
     bool m_subscribed = false;
     Handler m_disarm;
+    Handler m_snooze;
     Handler m_show;
     uint m_shownId = 0;
     bool m_awaiting = false;

@@ -37,10 +37,12 @@ public:
     bool requestSleep(ShutdownAction action) override;
     bool canHibernate() override { return true; }
     void setSystemTime(const TimeOfDay& time) override;
-    void setResponses(Handler disarm, Handler show) override {
-        m_shown.setResponses(std::move(disarm), std::move(show));
+    void setResponses(Handler disarm, Handler snooze, Handler show) override {
+        m_shown.setResponses(std::move(disarm), std::move(snooze), std::move(show));
     }
-    void armed(const std::string& shutdownTime) override { m_shown.armed(shutdownTime); }
+    void armed(const std::string& shutdownTime, ShutdownAction action) override {
+        m_shown.armed(shutdownTime, action);
+    }
     void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override;
     void disarmed() override { m_shown.disarmed(); }

@@ -12,7 +12,7 @@ namespace nuvra::win32 {
 
 namespace {
 
-enum MenuItem : UINT { DisarmItem = 1, ShowItem };
+enum MenuItem : UINT { DisarmItem = 1, SnoozeItem, ShowItem };
 
 } // namespace
 
@@ -35,14 +35,15 @@ TrayNotices::~TrayNotices() {
     removeIcon();
 }
 
-void TrayNotices::setResponses(Handler disarm, Handler show) {
+void TrayNotices::setResponses(Handler disarm, Handler snooze, Handler show) {
     m_disarm = std::move(disarm);
+    m_snooze = std::move(snooze);
     m_show = std::move(show);
 }
 
-void TrayNotices::armed(const std::string& shutdownTime) {
+void TrayNotices::armed(const std::string& shutdownTime, ShutdownAction action) {
     // The tooltip says what the minimised window's caption says.
-    m_tip = text::armedCaption(shutdownTime);
+    m_tip = text::armedCaption(shutdownTime, action);
     m_wanted = true;
     if (!m_shown) {
         addIcon();
@@ -185,6 +186,7 @@ void TrayNotices::showMenu(POINT anchor) {
     if (!menu)
         throw lastFailure("cannot create the notification-area icon's menu");
     AppendMenuW(menu, MF_STRING, DisarmItem, toWide(text::DisarmItem).c_str());
+    AppendMenuW(menu, MF_STRING, SnoozeItem, toWide(text::SnoozeItem).c_str());
     AppendMenuW(menu, MF_STRING, ShowItem, toWide(text::ShowItem).c_str());
     SetMenuDefaultItem(menu, ShowItem, FALSE);
     // The menu closes when the user clicks elsewhere only if its window is in the foreground,
@@ -198,6 +200,8 @@ void TrayNotices::showMenu(POINT anchor) {
     DestroyMenu(menu);
     if (chosen == DisarmItem)
         respond(m_disarm);
+    else if (chosen == SnoozeItem)
+        respond(m_snooze);
     else if (chosen == ShowItem)
         respond(m_show);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The warnings before the switch-off in Windows' notification area: an icon while armed, with a
-// balloon for each warning, whose menu disarms or brings the window back.
+// balloon for each warning, whose menu disarms, puts the action off by ten minutes or brings the
+// window back.
 
 #include "core/report_throttle.h"
 #include "native_window.h"
@@ -28,8 +29,8 @@ public:
     // Takes the icon away: none is left behind in the notification area.
     ~TrayNotices() override;
 
-    void setResponses(Handler disarm, Handler show) override;
-    void armed(const std::string& shutdownTime) override;
+    void setResponses(Handler disarm, Handler snooze, Handler show) override;
+    void armed(const std::string& shutdownTime, ShutdownAction action) override;
     void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override;
     void disarmed() override;
@@ -58,6 +59,7 @@ private:
     HICON m_largeIcon;
     UINT m_taskbarCreated;
     std::optional<Handler> m_disarm;
+    std::optional<Handler> m_snooze;
     std::optional<Handler> m_show;
     std::string m_tip;       // the tooltip, while armed
     bool m_wanted = false;   // armed or warning: the icon belongs in the notification area

@@ -47,6 +47,7 @@ protected:
             dispatch, diagnostics,
             NoticeLook{QStringLiteral("org.example.Nuvra"), QStringLiteral("nuvra"), icon});
         notices->setResponses({"onDisarmClicked", [this] { ++disarms; }},
+                              {"onSnoozeChosen", [this] { ++snoozes; }},
                               {"onNoticeClicked", [this] { ++shows; }});
     }
 
@@ -61,13 +62,14 @@ protected:
     RecordingDiagnostics diagnostics;
     std::optional<DesktopNotices> notices;
     int disarms = 0;
+    int snoozes = 0;
     int shows = 0;
 };
 
 TEST_F(DesktopNoticesTest, TheOneMinuteWarningReplacesTheFiveMinuteOneAndStaysUntilAnswered) {
     auto standIn = StandIn::notifications();
     ASSERT_EQ(standIn->failure(), "");
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     ASSERT_NO_FATAL_FAILURE(warn(5));
     ASSERT_NO_FATAL_FAILURE(warn(1));
 
@@ -78,7 +80,8 @@ TEST_F(DesktopNoticesTest, TheOneMinuteWarningReplacesTheFiveMinuteOneAndStaysUn
     EXPECT_EQ(five.at("replaces_id"), "0");
     EXPECT_EQ(test::decoded(five.at("summary")), "Spegnimento alle 22:00");
     EXPECT_EQ(test::decoded(five.at("body")), "Il computer si spegnerà tra 5 minuti.");
-    EXPECT_EQ(test::decoded(five.at("actions")), "default,Mostra,disarm,Disattiva");
+    EXPECT_EQ(test::decoded(five.at("actions")),
+              "default,Mostra,disarm,Disattiva,snooze,Rimanda di 10 minuti");
     EXPECT_EQ(five.at("urgency"), "1");
     EXPECT_EQ(five.at("app_icon"), "nuvra");
     EXPECT_EQ(five.at("desktop_entry"), "org.example.Nuvra");
@@ -98,7 +101,7 @@ TEST_F(DesktopNoticesTest, TheOneMinuteWarningReplacesTheFiveMinuteOneAndStaysUn
 TEST_F(DesktopNoticesTest, AnswersFromTheServiceRunTheHandlersAndNobodyElseCanAnswer) {
     auto standIn = StandIn::notifications();
     ASSERT_EQ(standIn->failure(), "");
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     ASSERT_NO_FATAL_FAILURE(warn(5));
     const uint id = notices->shownId();
     ASSERT_NE(id, 0u);
@@ -120,17 +123,22 @@ TEST_F(DesktopNoticesTest, AnswersFromTheServiceRunTheHandlersAndNobodyElseCanAn
     EXPECT_TRUE(spinUntil([this] { return notices->shownId() == 0; }))
         << "the service closed it after the click";
 
+    ASSERT_NO_FATAL_FAILURE(warn(5));
+    standIn->command("invoke " + std::to_string(notices->shownId()) + " snooze");
+    ASSERT_TRUE(spinUntil([this] { return snoozes == 1; }));
+
     ASSERT_NO_FATAL_FAILURE(warn(1));
     standIn->command("invoke " + std::to_string(notices->shownId()) + " disarm");
     ASSERT_TRUE(spinUntil([this] { return disarms == 1; }));
     EXPECT_EQ(shows, 1);
+    EXPECT_EQ(snoozes, 1);
     EXPECT_EQ(failures.str(), "");
 }
 
 TEST_F(DesktopNoticesTest, DisarmingClosesTheWarningEvenWhileItsNotifyIsOnItsWay) {
     auto standIn = StandIn::notifications({"--notify", "delay:300"});
     ASSERT_EQ(standIn->failure(), "");
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     notices->warn(shutdownWarning("22:00", 5));
     notices->disarmed();
     ASSERT_TRUE(spinUntil([&] { return callsTo(*standIn, CloseMethod).size() == 1; }));
@@ -166,7 +174,7 @@ TEST_F(DesktopNoticesTest, AMissingOrRefusingServiceIsReportedOnceAndNothingElse
         }
         RecordingDiagnostics reports;
         DesktopNotices notices(dispatch, reports, NoticeLook{});
-        notices.armed("22:00");
+        notices.armed("22:00", ShutdownAction::PowerOff);
         for (int minutesAhead : {5, 1}) {
             notices.warn(shutdownWarning("22:00", minutesAhead));
             ASSERT_TRUE(spinUntil([&] { return !notices.awaitingAnswer(); }));

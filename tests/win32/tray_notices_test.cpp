@@ -120,6 +120,7 @@ protected:
     std::unique_ptr<TrayNotices> makeNotices() {
         auto made = std::make_unique<TrayNotices>(dispatch, diagnostics);
         made->setResponses({"Disattiva_Click", [this] { ++disarms; }},
+                           {"Rimanda_Click", [this] { ++snoozes; }},
                            {"Mostra_Click", [this] { ++shows; }});
         return made;
     }
@@ -134,6 +135,7 @@ protected:
     RecordedDiagnostics diagnostics;
     std::unique_ptr<TrayNotices> notices;
     int disarms = 0;
+    int snoozes = 0;
     int shows = 0;
 };
 
@@ -146,8 +148,8 @@ TEST_F(TrayNoticesTest, TheIconStaysFromArmingOrAWarningUntilDisarmedOrTheProgra
     const Case cases[] = {
         {"armed, armed again, disarmed",
          [](TrayNotices& n) {
-             n.armed("22:00");
-             n.armed("22:05");
+             n.armed("22:00", ShutdownAction::PowerOff);
+             n.armed("22:05", ShutdownAction::Reboot);
          },
          [](std::unique_ptr<TrayNotices>& n) { n->disarmed(); }},
         // Wine itself takes away the icons of a window that is gone, as Windows does not.
@@ -175,7 +177,7 @@ TEST_F(TrayNoticesTest, TheIconStaysFromArmingOrAWarningUntilDisarmedOrTheProgra
 }
 
 TEST_F(TrayNoticesTest, EachWarningIsABalloonUntilWithdrawnOrDisarmed) {
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     notices->warn(shutdownWarning("22:00", 5));
     EXPECT_TRUE(pumpFor(balloonShown));
     notices->withdrawWarning();
@@ -194,6 +196,7 @@ TEST_F(TrayNoticesTest, TheUsersAnswersRunTheirHandlersOnce) {
         const char* what;
         std::function<void(HWND icon, HWND owner)> act;
         int disarms;
+        int snoozes;
         int shows;
     };
     const auto fromTheMenu = [](WORD key) {
@@ -206,27 +209,29 @@ TEST_F(TrayNoticesTest, TheUsersAnswersRunTheirHandlersOnce) {
         };
     };
     const Case cases[] = {
-        {"a click on the icon", [](HWND icon, HWND) { clickAt(centreOf(icon)); }, 0, 1},
-        {"Disattiva in the icon's menu", fromTheMenu('D'), 1, 0},
-        {"Mostra in the icon's menu", fromTheMenu('M'), 0, 1},
-        {"the icon's menu dismissed", fromTheMenu(VK_ESCAPE), 0, 0},
+        {"a click on the icon", [](HWND icon, HWND) { clickAt(centreOf(icon)); }, 0, 0, 1},
+        {"Disattiva in the icon's menu", fromTheMenu('D'), 1, 0, 0},
+        {"Rimanda di 10 minuti in the icon's menu", fromTheMenu('R'), 0, 1, 0},
+        {"Mostra in the icon's menu", fromTheMenu('M'), 0, 0, 1},
+        {"the icon's menu dismissed", fromTheMenu(VK_ESCAPE), 0, 0, 0},
         // Wine does not report a click on its balloons: the message is the one Windows sends.
         {"a click on the balloon",
          [](HWND, HWND owner) {
              SendNotifyMessageW(owner, TrayNotices::IconMessage, MAKEWPARAM(10, 10),
                                 MAKELPARAM(NIN_BALLOONUSERCLICK, TrayNotices::IconId));
          },
-         0, 1},
+         0, 0, 1},
     };
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     ASSERT_TRUE(pumpFor([] { return wineTrayIcons().size() == 1; }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        disarms = shows = 0;
+        disarms = snoozes = shows = 0;
         c.act(wineTrayIcons().at(0), notices->window());
-        pumpFor([&] { return disarms + shows >= c.disarms + c.shows; });
+        pumpFor([&] { return disarms + snoozes + shows >= c.disarms + c.snoozes + c.shows; });
         settle();
         EXPECT_EQ(disarms, c.disarms);
+        EXPECT_EQ(snoozes, c.snoozes);
         EXPECT_EQ(shows, c.shows);
     }
     EXPECT_EQ(errors.str(), "");
@@ -234,11 +239,12 @@ TEST_F(TrayNoticesTest, TheUsersAnswersRunTheirHandlersOnce) {
 
 TEST_F(TrayNoticesTest, AFailingResponseIsReportedAndTheIconStillAnswers) {
     notices->setResponses({"Disattiva_Click", [this] { ++disarms; }},
+                          {"Rimanda_Click", [this] { ++snoozes; }},
                           {"Mostra_Click", [this] {
                                ++shows;
                                throw std::runtime_error("la finestra non risponde");
                            }});
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     for (int click = 0; click < 2; ++click)
         SendMessageW(notices->window(), TrayNotices::IconMessage, MAKEWPARAM(10, 10),
                      MAKELPARAM(NIN_SELECT, TrayNotices::IconId));
@@ -256,9 +262,9 @@ TEST_F(TrayNoticesTest, ARefusedIconIsReportedOnceAndComesBackWithANewTaskbar) {
     taken.uID = TrayNotices::IconId;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &taken));
 
-    notices->armed("22:00");
+    notices->armed("22:00", ShutdownAction::PowerOff);
     notices->warn(shutdownWarning("22:00", 5));
-    notices->armed("22:05");
+    notices->armed("22:05", ShutdownAction::Reboot);
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_EQ(diagnostics.lines[0].rfind("nuvra: cannot show the notification-area icon: ", 0), 0u)
         << diagnostics.lines[0];

@@ -53,7 +53,7 @@ TEST_F(ShutdownWarningsWindow, ArmedEveningWarnsAtTheMinuteBoundariesTheMinimise
     start();
     arm("22:00");
     toolkit.advance(10 * 60 * 1000);
-    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed 22:00",
+    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed Spengo alle 22:00",
                                        "21:55:00.000 warn Spegnimento alle 22:00\n"
                                        "Il computer si spegnerà tra 5 minuti.",
                                        "21:59:00.000 warn Spegnimento alle 22:00\n"
@@ -88,14 +88,15 @@ TEST_F(ShutdownWarningsWindow, DisarmingByTheButtonWithdrawsTheWarningAndRearmin
     toolkit.click("disarmButton");
     arm("22:03"); // 21:55:20 again: the five-minute warning's minute, 21:58, is still to come
     toolkit.advance(8 * 60 * 1000);
-    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed 22:00",
-                                       "21:55:00.000 warn Spegnimento alle 22:00\n"
-                                       "Il computer si spegnerà tra 5 minuti.",
-                                       "21:55:20.000 disarmed", "21:55:20.000 armed 22:03",
-                                       "21:58:00.000 warn Spegnimento alle 22:03\n"
-                                       "Il computer si spegnerà tra 5 minuti.",
-                                       "22:02:00.000 warn Spegnimento alle 22:03\n"
-                                       "Il computer si spegnerà tra 1 minuto. (urgent)"));
+    EXPECT_THAT(notices(),
+                ElementsAre("21:50:20.000 armed Spengo alle 22:00",
+                            "21:55:00.000 warn Spegnimento alle 22:00\n"
+                            "Il computer si spegnerà tra 5 minuti.",
+                            "21:55:20.000 disarmed", "21:55:20.000 armed Spengo alle 22:03",
+                            "21:58:00.000 warn Spegnimento alle 22:03\n"
+                            "Il computer si spegnerà tra 5 minuti.",
+                            "22:02:00.000 warn Spegnimento alle 22:03\n"
+                            "Il computer si spegnerà tra 1 minuto. (urgent)"));
 }
 
 TEST_F(ShutdownWarningsWindow, ClickingTheWarningBringsTheWindowBack) {
@@ -109,6 +110,36 @@ TEST_F(ShutdownWarningsWindow, ClickingTheWarningBringsTheWindowBack) {
     EXPECT_EQ(form->armButton.backColor(), Red) << "still armed";
 }
 
+// The restart's notices say what comes; "Rimanda di 10 minuti" on the one-minute warning moves it
+// all on by ten minutes, the five-minute warning coming again.
+TEST_F(ShutdownWarningsWindow, RimandaOnTheWarningArmsTenMinutesLaterAndWarnsAfresh) {
+    start();
+    form->onActionChosen(ShutdownAction::Reboot);
+    arm("22:00");
+    EXPECT_FALSE(services.pressSnoozeOnNotice()) << "nothing to answer before the first warning";
+    toolkit.advance(9 * 60 * 1000); // 21:59:20: the one-minute warning is shown
+    ASSERT_TRUE(services.pressSnoozeOnNotice());
+    EXPECT_EQ(form->shutdownTimeBox.text(), "22:10");
+    EXPECT_EQ(form->window.caption(), "Riavvio alle 22:10");
+
+    toolkit.advance(2 * 60 * 1000); // past 22:00
+    EXPECT_EQ(powerOffs(), 0);
+    toolkit.advance(9 * 60 * 1000); // 22:10:20
+    EXPECT_THAT(notices(),
+                ElementsAre("21:50:20.000 armed Riavvio alle 22:00",
+                            "21:55:00.000 warn Riavvio alle 22:00\n"
+                            "Il computer si riavvierà tra 5 minuti.",
+                            "21:59:00.000 warn Riavvio alle 22:00\n"
+                            "Il computer si riavvierà tra 1 minuto. (urgent)",
+                            "21:59:20.000 armed Riavvio alle 22:10", "21:59:20.000 withdraw",
+                            "22:05:00.000 warn Riavvio alle 22:10\n"
+                            "Il computer si riavvierà tra 5 minuti.",
+                            "22:09:00.000 warn Riavvio alle 22:10\n"
+                            "Il computer si riavvierà tra 1 minuto. (urgent)"));
+    EXPECT_EQ(services.trace.back().kind, "reboot");
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
 class LateEveningWarnings : public ShutdownWarningsWindow {
 protected:
     LateEveningWarnings() : ShutdownWarningsWindow({2026, 12, 12, 23, 56, 30, 0}) {}
@@ -118,7 +149,7 @@ TEST_F(LateEveningWarnings, ArmedLessThanFiveMinutesAheadOverMidnightWarnsOnlyAM
     start();
     arm("00:01");
     toolkit.advance(5 * 60 * 1000);
-    EXPECT_THAT(notices(), ElementsAre("23:56:30.000 armed 00:01",
+    EXPECT_THAT(notices(), ElementsAre("23:56:30.000 armed Spengo alle 00:01",
                                        "00:00:00.000 warn Spegnimento alle 00:01\n"
                                        "Il computer si spegnerà tra 1 minuto. (urgent)"));
 }
