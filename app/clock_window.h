@@ -3,6 +3,7 @@
 #include "core/color_setting.h"
 #include "core/italian_texts.h"
 #include "core/local_date_time.h"
+#include "core/report_throttle.h"
 #include "core/shutdown_timer.h"
 #include "platform/services.h"
 #include "platform/toolkit.h"
@@ -72,6 +73,7 @@ private:
     StoredColorText m_storedMinuteColor;
     StoredColorText m_storedSecondColor;
     bool m_settingsUnreadable = false;
+    ReportOnce m_locksUnlisted;
 
 public:
     // The controls, created from the bottom of the z-order up.
@@ -110,7 +112,7 @@ private:
     bool requestSleep(ShutdownAction action) override {
         return m_services.powerOff.requestSleep(action);
     }
-    void warn(const ShutdownWarning& warning) override { m_services.notices.warn(warning); }
+    void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override { m_services.notices.withdrawWarning(); }
 };
 

@@ -1,6 +1,7 @@
 #include "clock_window.h"
 
 #include "clock_window_design.h"
+#include "core/inhibitor_lines.h"
 #include "core/italian_texts.h"
 #include "core/palette.h"
 #include "core/time_text.h"
@@ -44,6 +45,21 @@ void ClockWindow::onSleepRetryTick() {
 
 void ClockWindow::onSnoozeChosen() {
     m_shutdown.snooze(m_services.clock.now());
+}
+
+// Each warning names the locks that would hold the action back, as they stand when it is shown.
+void ClockWindow::warn(const ShutdownWarning& warning) {
+    ShutdownWarning shown = warning;
+    try {
+        for (const std::string& line :
+             inhibitorLines(m_services.powerOff.inhibitors(), warning.action))
+            shown.body += "\n" + line;
+    } catch (const PlatformError& error) {
+        if (m_locksUnlisted.admit())
+            m_services.diagnostics.report(std::string("nuvra: ") + error.what() +
+                                          "; the warnings do not name what holds the action back");
+    }
+    m_services.notices.warn(shown);
 }
 
 // A click on a warning brings the window back, to see the time or to disarm there.

@@ -83,6 +83,12 @@ bool FakeServices::PowerOffImpl::requestSleep(ShutdownAction action) {
     return owner->acceptSleep;
 }
 
+std::vector<Inhibitor> FakeServices::PowerOffImpl::inhibitors() {
+    if (owner->failInhibitors)
+        throw PlatformError(*owner->failInhibitors);
+    return owner->inhibitors;
+}
+
 void FakeServices::SystemTimeImpl::setSystemTime(const TimeOfDay& time) {
     if (owner->refuseSetTime)
         throw SetTimeRefused(*owner->refuseSetTime);

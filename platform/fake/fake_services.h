@@ -46,6 +46,8 @@ public:
     bool acceptSleep = true;
     bool hibernateAllowed = true;
     std::vector<Inhibitor> inhibitors;
+    // Why the locks cannot be listed, when they cannot.
+    std::optional<std::string> failInhibitors;
 
     // The notices about the armed switch-off, apart from the trace of what acts on the
     // machine: "armed" (the caption it announces), "warn" (title, a line break, the body, and
@@ -68,7 +70,7 @@ private:
         void requestReboot() override;
         bool requestSleep(ShutdownAction action) override;
         bool canHibernate() override { return owner->hibernateAllowed; }
-        std::vector<Inhibitor> inhibitors() override { return owner->inhibitors; }
+        std::vector<Inhibitor> inhibitors() override;
     };
     struct SystemTimeImpl : SystemTimeSetter {
         FakeServices* owner;

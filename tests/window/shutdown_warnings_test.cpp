@@ -140,6 +140,40 @@ TEST_F(ShutdownWarningsWindow, RimandaOnTheWarningArmsTenMinutesLaterAndWarnsAfr
     EXPECT_EQ(toolkit.failures(), "");
 }
 
+// The locks are asked for at each warning: one taken after the first warning is named in the
+// second. A list that cannot be had is said once, and the warnings come as they would.
+TEST_F(ShutdownWarningsWindow, EachWarningNamesTheLocksThatBlockTheAction) {
+    start();
+    form->onActionChosen(ShutdownAction::Suspend);
+    services.inhibitors = {{"sleep", "Backup", "Copia in corso", "block"},
+                           {"shutdown", "Updater", "", "block"}};
+    arm("22:00");
+    toolkit.advance(5 * 60 * 1000); // 21:55:20
+    services.inhibitors.push_back({"sleep:idle", "Player", "", "block"});
+    toolkit.advance(4 * 60 * 1000); // 21:59:20
+    EXPECT_THAT(notices(), ElementsAre("21:50:20.000 armed Sospendo alle 22:00",
+                                       "21:55:00.000 warn Sospensione alle 22:00\n"
+                                       "Il computer andrà in sospensione tra 5 minuti.\n"
+                                       "Bloccato da: Backup (Copia in corso)",
+                                       "21:59:00.000 warn Sospensione alle 22:00\n"
+                                       "Il computer andrà in sospensione tra 1 minuto.\n"
+                                       "Bloccato da: Backup (Copia in corso)\n"
+                                       "Bloccato da: Player (urgent)"));
+    toolkit.click("disarmButton");
+
+    services.failInhibitors = "cannot list the locks: systemd-logind is not running";
+    arm("22:10");
+    toolkit.advance(10 * 60 * 1000); // 22:09:20
+    ASSERT_EQ(notices().size(), 7u);
+    EXPECT_EQ(notices()[5],
+              "22:05:00.000 warn Sospensione alle 22:10\nIl computer andrà in sospensione tra 5 "
+              "minuti.");
+    EXPECT_THAT(services.diagnostics,
+                ElementsAre("nuvra: cannot list the locks: systemd-logind is not running; the "
+                            "warnings do not name what holds the action back"));
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
 class LateEveningWarnings : public ShutdownWarningsWindow {
 protected:
     LateEveningWarnings() : ShutdownWarningsWindow({2026, 12, 12, 23, 56, 30, 0}) {}
