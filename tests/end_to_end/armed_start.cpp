@@ -58,7 +58,7 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
     ASSERT_TRUE(armed.window->focus()) << "the clock window did not take the keyboard focus";
     armed.window->typeShutdownTime(ShutdownTime);
     armed.window->clickCommandButton();
-    ASSERT_TRUE(armed.window->waitForCaption(ArmedCaption, 5s))
+    ASSERT_TRUE(armed.window->waitForCaption(armed.armedCaption, 5s))
         << "after typing " << ShutdownTime << " and clicking Attiva the caption is \""
         << armed.window->caption() << "\" (" << armed.window->describe() << ")\n"
         << armed.nuvra->outputs();

@@ -37,6 +37,8 @@ struct ArmedProgram {
     std::optional<NuvraProcess> nuvra;
     std::optional<ClockWindow> window;
     long long leadMs = LeadMs;
+    // The caption that says it is armed, for the action it is armed for.
+    std::string armedCaption = ArmedCaption;
     // The hour the clock shows at launch, in the zone it starts in: the one before 22:00 unless
     // a test moves the program into another zone before the minute comes.
     int startHour = 21;

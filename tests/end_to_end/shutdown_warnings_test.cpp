@@ -5,9 +5,11 @@
 
 #include "armed_start.h"
 #include "end_to_end_session.h"
+#include "focus_window.h"
 #include "nuvra_process.h"
 #include "private_bus.h"
 #include "window_driver.h"
+#include "window_manager_state.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -132,6 +134,61 @@ TEST_F(ShutdownWarnings, BothComeAtTheirMinutesAndDisattivaOnTheWarningStopsTheS
         ASSERT_TRUE(nuvra.waitForExit(10s));
         EXPECT_EQ(nuvra.exitCode(), 0) << nuvra.outputs();
     }
+}
+
+// "Rimanda di 10 minuti" on the one-minute warning, from the notification service: 22:00 passes
+// without a switch-off, which comes at 22:10 instead.
+TEST_F(ShutdownWarnings, RimandaOnTheWarningMovesTheSwitchOffTenMinutesOn) {
+    if (const auto why = whyNoFakeClock())
+        GTEST_SKIP() << *why;
+    ScratchHome home;
+    ASSERT_TRUE(home.failure().empty()) << home.failure();
+    StandIn logind({"--login1", "answer"});
+    ASSERT_TRUE(logind.failure().empty()) << logind.failure();
+    auto notifications = StandIn::notifications();
+    ASSERT_TRUE(notifications->failure().empty()) << notifications->failure();
+    QTemporaryDir clockDir;
+    const QString clockFile = clockDir.filePath(QStringLiteral("offset"));
+
+    const long long oneMinuteBefore = stepClock(clockFile, "21:58:54", 6000);
+    Launch launch;
+    launch.clockOffsetFile = clockFile;
+    NuvraProcess nuvra(home, launch);
+    ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
+    const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+    ASSERT_TRUE(window) << "no window\n" << nuvra.outputs();
+    ASSERT_TRUE(window->focus());
+    window->typeShutdownTime(ShutdownTime);
+    window->clickCommandButton();
+    ASSERT_TRUE(window->waitForCaption(ArmedCaption, 5s)) << nuvra.outputs();
+    ASSERT_LT(realtimeMs(), oneMinuteBefore) << "arming took too long";
+
+    const auto calls = notifications->waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u) << nuvra.outputs();
+    ASSERT_EQ(decoded(calls[0].args.at("body")), "Il computer si spegnerà tra 1 minuto.");
+    notifications->command("invoke " + calls[0].args.at("id") + " snooze");
+    ASSERT_TRUE(window->waitForCaption("Spengo alle 22:10", 5s))
+        << "the caption is \"" << window->caption() << "\"\n"
+        << nuvra.outputs();
+
+    // Shown, the window looks at the clock every second, and sees each step at once.
+    ASSERT_TRUE(setWindowManagerState(window->id(), ShownState::Iconic));
+    ASSERT_TRUE(setWindowManagerState(window->id(), ShownState::Normal));
+    // The keys typed at 22:10 land in another window.
+    FocusWindow elsewhere;
+    ASSERT_TRUE(elsewhere.failure().empty()) << elsewhere.failure();
+    elsewhere.takeFocus();
+    const long long ten = stepClock(clockFile, "21:59:58", 2000);
+    sleepUntil(ten + 3000);
+    EXPECT_TRUE(powerOffs(logind).empty()) << "switched off at the minute put off";
+    const long long tenPastTen = stepClock(clockFile, "22:09:58", 2000);
+    const auto switchOffs = waitForPowerOffs(logind, 1, tenPastTen + 4000);
+    ASSERT_FALSE(switchOffs.empty()) << "no switch-off at 22:10\n" << nuvra.outputs();
+    EXPECT_GE(switchOffs.front().realtimeMs, tenPastTen - 20);
+
+    nuvra.terminate();
+    ASSERT_TRUE(nuvra.waitForExit(10s));
+    EXPECT_EQ(nuvra.exitCode(), 0) << nuvra.outputs();
 }
 
 } // namespace
