@@ -12,9 +12,9 @@ namespace nuvra {
 
 ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     : m_toolkit(toolkit), m_services(services),
-      window(toolkit.createWindow(
-          design::window(), {"starting the clock", [this] { onLoad(); }},
-          {"saving the hand colors", [this](int& cancel) { onUnload(cancel); }})),
+      window(
+          toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
+                               {"saving the hand colors", [this](int& cancel) { onUnload(cancel); }})),
       dial(toolkit.createPictureBox(design::dial())),
       clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
       shutdownTimeBox(toolkit.createTextBox(
@@ -47,11 +47,16 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
 }
 
 void ClockWindow::createMenus() {
-    m_toolkit.addMenu(design::fileMenu(),
-                      {{design::exitItem(), {"closing the window", [this] { onExitChosen(); }}}});
     m_toolkit.addMenu(
-        design::optionsMenu(),
-        {{design::setTimeItem(), {"setting the computer's clock", [this] { onSetTimeChosen(); }}}});
+        design::fileMenu(),
+        {{design::exitItem(), {"closing the window", [this] { onExitChosen(); }}, {}}}, {});
+    m_optionsMenu =
+        &m_toolkit.addMenu(design::optionsMenu(),
+                           {{design::setTimeItem(),
+                             {"setting the computer's clock", [this] { onSetTimeChosen(); }},
+                             {}},
+                            {design::actionMenu(), {}, actionEntries()}},
+                           {"showing the switch-off actions", [this] { onOptionsMenuOpening(); }});
 }
 
 void ClockWindow::onLoad() {

@@ -49,6 +49,8 @@ public:
     void onDisarmClicked();
     // An item of the Azione submenu, which is offered only while disarmed.
     void onActionChosen(ShutdownAction action) { m_shutdown.chooseAction(action); }
+    // Opzioni greys and checks its items as things stand.
+    void onOptionsMenuOpening();
     void onShutdownTimeEdited();
     void onExitChosen();
     void onSetTimeChosen();
@@ -72,6 +74,7 @@ private:
     StoredColorText m_storedMinuteColor;
     StoredColorText m_storedSecondColor;
     bool m_settingsUnreadable = false;
+    Menu* m_optionsMenu = nullptr;
 
 public:
     // The controls, created from the bottom of the z-order up.
@@ -90,6 +93,7 @@ public:
 
 private:
     void createMenus();
+    std::vector<MenuEntry> actionEntries();
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 

@@ -2,13 +2,6 @@
 
 namespace nuvra {
 
-namespace {
-
-constexpr ShutdownAction AllActions[] = {ShutdownAction::PowerOff, ShutdownAction::Reboot,
-                                         ShutdownAction::Suspend, ShutdownAction::Hibernate};
-
-} // namespace
-
 const char* storedActionName(ShutdownAction action) {
     switch (action) {
     case ShutdownAction::PowerOff:

@@ -10,6 +10,10 @@ namespace nuvra {
 // are and ask once, the machine coming back to a disarmed clock.
 enum class ShutdownAction { PowerOff, Reboot, Suspend, Hibernate };
 
+// In the order they are offered.
+inline constexpr ShutdownAction AllActions[] = {ShutdownAction::PowerOff, ShutdownAction::Reboot,
+                                                ShutdownAction::Suspend, ShutdownAction::Hibernate};
+
 inline bool isSleep(ShutdownAction action) {
     return action == ShutdownAction::Suspend || action == ShutdownAction::Hibernate;
 }
