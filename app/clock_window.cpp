@@ -14,7 +14,7 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     : m_toolkit(toolkit), m_services(services),
       window(
           toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
-                               {"saving the hand colors", [this](int& cancel) { onUnload(cancel); }})),
+                               {"saving the settings", [this](int& cancel) { onUnload(cancel); }})),
       dial(toolkit.createPictureBox(design::dial())),
       clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
       shutdownTimeBox(toolkit.createTextBox(
@@ -76,6 +76,7 @@ void ClockWindow::onLoad() {
     m_hands.hour = {loadHandColor("Hcolor", m_storedHourColor), HourHandStartLength};
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
     m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
+    loadAction();
 }
 
 short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
@@ -108,6 +109,7 @@ void ClockWindow::onUnload(int& cancel) {
     saveHandColor("Hcolor", m_hands.hour.color, m_storedHourColor);
     saveHandColor("Mcolor", m_hands.minute.color, m_storedMinuteColor);
     saveHandColor("Scolor", m_hands.second.color, m_storedSecondColor);
+    saveAction();
 }
 
 void ClockWindow::saveHandColor(const char* key, short color, const StoredColorText& stored) {

@@ -73,6 +73,8 @@ private:
     StoredColorText m_storedHourColor;
     StoredColorText m_storedMinuteColor;
     StoredColorText m_storedSecondColor;
+    // What the action's key held at start-up; nothing when it could not be read.
+    std::optional<std::string> m_storedAction;
     bool m_settingsUnreadable = false;
     Menu* m_optionsMenu = nullptr;
 
@@ -94,6 +96,8 @@ public:
 private:
     void createMenus();
     std::vector<MenuEntry> actionEntries();
+    void loadAction();
+    void saveAction();
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 

@@ -23,4 +23,14 @@ std::optional<ShutdownAction> parseStoredAction(std::string_view stored) {
     return std::nullopt;
 }
 
+std::optional<std::string> actionSettingToWrite(const std::optional<std::string>& stored,
+                                                ShutdownAction action) {
+    if (!stored)
+        return std::nullopt;
+    const std::string name = storedActionName(action);
+    if (*stored == name || (!parseStoredAction(*stored) && action == ShutdownAction::PowerOff))
+        return std::nullopt;
+    return name;
+}
+
 } // namespace nuvra
