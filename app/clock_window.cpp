@@ -12,9 +12,9 @@ namespace nuvra {
 
 ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     : m_toolkit(toolkit), m_services(services),
-      window(toolkit.createWindow(
-          design::window(), {"starting the clock", [this] { onLoad(); }},
-          {"saving the hand colors", [this](int& cancel) { onUnload(cancel); }})),
+      window(
+          toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
+                               {"saving the settings", [this](int& cancel) { onUnload(cancel); }})),
       dial(toolkit.createPictureBox(design::dial())),
       clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
       shutdownTimeBox(toolkit.createTextBox(
@@ -48,11 +48,16 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
 }
 
 void ClockWindow::createMenus() {
-    m_toolkit.addMenu(design::fileMenu(),
-                      {{design::exitItem(), {"closing the window", [this] { onExitChosen(); }}}});
     m_toolkit.addMenu(
-        design::optionsMenu(),
-        {{design::setTimeItem(), {"setting the computer's clock", [this] { onSetTimeChosen(); }}}});
+        design::fileMenu(),
+        {{design::exitItem(), {"closing the window", [this] { onExitChosen(); }}, {}}}, {});
+    m_optionsMenu =
+        &m_toolkit.addMenu(design::optionsMenu(),
+                           {{design::setTimeItem(),
+                             {"setting the computer's clock", [this] { onSetTimeChosen(); }},
+                             {}},
+                            {design::actionMenu(), {}, actionEntries()}},
+                           {"showing the switch-off actions", [this] { onOptionsMenuOpening(); }});
 }
 
 void ClockWindow::onLoad() {
@@ -72,6 +77,7 @@ void ClockWindow::onLoad() {
     m_hands.hour = {loadHandColor("Hcolor", m_storedHourColor), HourHandStartLength};
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
     m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
+    loadAction();
 }
 
 short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
@@ -104,6 +110,7 @@ void ClockWindow::onUnload(int& cancel) {
     saveHandColor("Hcolor", m_hands.hour.color, m_storedHourColor);
     saveHandColor("Mcolor", m_hands.minute.color, m_storedMinuteColor);
     saveHandColor("Scolor", m_hands.second.color, m_storedSecondColor);
+    saveAction();
 }
 
 void ClockWindow::saveHandColor(const char* key, short color, const StoredColorText& stored) {

@@ -50,6 +50,8 @@ public:
     void onDisarmClicked();
     // An item of the Azione submenu, which is offered only while disarmed.
     void onActionChosen(ShutdownAction action) { m_shutdown.chooseAction(action); }
+    // Opzioni greys and checks its items as things stand.
+    void onOptionsMenuOpening();
     void onShutdownTimeEdited();
     void onExitChosen();
     void onSetTimeChosen();
@@ -72,8 +74,11 @@ private:
     StoredColorText m_storedHourColor;
     StoredColorText m_storedMinuteColor;
     StoredColorText m_storedSecondColor;
+    // What the action's key held at start-up; nothing when it could not be read.
+    std::optional<std::string> m_storedAction;
     bool m_settingsUnreadable = false;
     ReportOnce m_locksUnlisted;
+    Menu* m_optionsMenu = nullptr;
 
 public:
     // The controls, created from the bottom of the z-order up.
@@ -92,6 +97,9 @@ public:
 
 private:
     void createMenus();
+    std::vector<MenuEntry> actionEntries();
+    void loadAction();
+    void saveAction();
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 

@@ -85,13 +85,19 @@ MenuDesign fileMenu() {
     return {"fileMenu", text::FileMenu};
 }
 MenuItemDesign exitItem() {
-    return {"exitItem", text::ExitItem};
+    return {"exitItem", text::ExitItem, false};
 }
 MenuDesign optionsMenu() {
     return {"optionsMenu", text::OptionsMenu};
 }
 MenuItemDesign setTimeItem() {
-    return {"setTimeItem", text::SetTimeItem};
+    return {"setTimeItem", text::SetTimeItem, false};
+}
+MenuItemDesign actionMenu() {
+    return {"actionMenu", text::ActionMenu, false};
+}
+MenuItemDesign actionItem(ShutdownAction action) {
+    return {std::string(storedActionName(action)) + "Item", text::actionItem(action), true};
 }
 
 } // namespace nuvra::design

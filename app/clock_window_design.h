@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shutdown_action.h"
 #include "platform/control_design.h"
 
 namespace nuvra::design {
@@ -22,6 +23,9 @@ MenuDesign fileMenu();
 MenuItemDesign exitItem();
 MenuDesign optionsMenu();
 MenuItemDesign setTimeItem();
+MenuItemDesign actionMenu();
+// The radio item of the Azione submenu that chooses `action`.
+MenuItemDesign actionItem(ShutdownAction action);
 
 inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial",         "promptBox",
                                            "armButton",       "clockTimeBox", "disarmButton"};

@@ -6,6 +6,9 @@ namespace nuvra::settings {
 
 inline constexpr const char* App = "Vantor";
 inline constexpr const char* HandsSection = "Hands";
+// The action the switch-off time brings: poweroff, reboot, suspend or hibernate.
+inline constexpr const char* ShutdownSection = "Shutdown";
+inline constexpr const char* ActionKey = "Action";
 // The desktop's grant to type keys through its portal on Wayland, kept so that its consent is
 // asked once (portals from version 2 on).
 inline constexpr const char* PortalSection = "Portal";

@@ -2,13 +2,6 @@
 
 namespace nuvra {
 
-namespace {
-
-constexpr ShutdownAction AllActions[] = {ShutdownAction::PowerOff, ShutdownAction::Reboot,
-                                         ShutdownAction::Suspend, ShutdownAction::Hibernate};
-
-} // namespace
-
 const char* storedActionName(ShutdownAction action) {
     switch (action) {
     case ShutdownAction::PowerOff:
@@ -28,6 +21,16 @@ std::optional<ShutdownAction> parseStoredAction(std::string_view stored) {
         if (stored == storedActionName(action))
             return action;
     return std::nullopt;
+}
+
+std::optional<std::string> actionSettingToWrite(const std::optional<std::string>& stored,
+                                                ShutdownAction action) {
+    if (!stored)
+        return std::nullopt;
+    const std::string name = storedActionName(action);
+    if (*stored == name || (!parseStoredAction(*stored) && action == ShutdownAction::PowerOff))
+        return std::nullopt;
+    return name;
 }
 
 } // namespace nuvra

@@ -68,7 +68,10 @@ struct MenuDesign {
 
 struct MenuItemDesign {
     std::string name;
-    std::string caption;
+    std::string caption; // "&" marks the access key
+    // One of a group of choices, the consecutive radio items of a menu: the chosen one is
+    // checked and the others cleared, before its handler runs.
+    bool radio = false;
 };
 
 } // namespace nuvra

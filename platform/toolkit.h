@@ -16,9 +16,23 @@
 
 namespace nuvra {
 
+// An item of a menu, or with `submenu` a submenu of items (`click` is then unused).
 struct MenuEntry {
     MenuItemDesign item;
     Handler click;
+    std::vector<MenuEntry> submenu;
+};
+
+// A menu of the window's menu bar. Its items and submenus are found by name, at any depth.
+class Menu {
+public:
+    virtual ~Menu() = default;
+    // A greyed item cannot be chosen, nor a greyed submenu opened.
+    virtual void setItemEnabled(const std::string& name, bool enabled) = 0;
+    virtual bool itemEnabled(const std::string& name) const = 0;
+    // Checks a radio item and clears the others of its group.
+    virtual void checkRadioItem(const std::string& name) = 0;
+    virtual bool itemChecked(const std::string& name) const = 0;
 };
 
 // Builds the one window and its controls from their design values and runs the event loop.
@@ -39,7 +53,10 @@ public:
     virtual CommandButton& createCommandButton(const CommandButtonDesign& design,
                                                Handler click) = 0;
     virtual Timer& createTimer(const TimerDesign& design, Handler tick) = 0;
-    virtual void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) = 0;
+    // `opening`, if any, runs each time the menu is about to open, before its items show, so
+    // that it can grey or check them as things stand.
+    virtual Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries,
+                          Handler opening) = 0;
     // Keyboard order by control name; the first one gets the focus when the window shows.
     virtual void setTabOrder(const std::vector<std::string>& names) = 0;
 

@@ -48,12 +48,9 @@ Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
     return *m_timers.back();
 }
 
-void FakeToolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) {
-    m_menuCaptions.push_back(menu.caption);
-    for (auto& entry : entries) {
-        m_menuCaptions.push_back(entry.item.caption);
-        m_clickables[entry.item.name] = {std::move(entry.click), nullptr};
-    }
+Menu& FakeToolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries,
+                           Handler opening) {
+    return m_menus.add(menu, std::move(entries), std::move(opening));
 }
 
 void FakeToolkit::setTabOrder(const std::vector<std::string>& names) {
@@ -124,16 +121,13 @@ void FakeToolkit::dispatch(const Handler& handler, const std::string& controlNam
 }
 
 void FakeToolkit::chooseMenu(const std::string& itemName) {
-    click(itemName);
+    if (!closed() && !m_menus.choose(itemName))
+        throw PlatformError("no menu item named " + itemName);
 }
 
 void FakeToolkit::clickWindowCloseButton() {
     if (m_window)
         m_window->unload();
-}
-
-std::vector<std::string> FakeToolkit::menuCaptions() const {
-    return m_menuCaptions;
 }
 
 } // namespace nuvra::fake

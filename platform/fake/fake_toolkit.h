@@ -5,6 +5,7 @@
 // Supports everything the window uses; paints nothing.
 
 #include "fake_controls.h"
+#include "fake_menus.h"
 #include "platform/handler_dispatch.h"
 #include "platform/timer_pacer.h"
 #include "platform/toolkit.h"
@@ -30,7 +31,7 @@ public:
                            Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
-    void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
+    Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override;
     int run() override; // runs the load handler and "shows" the window, then returns
@@ -40,7 +41,10 @@ public:
     // Runs every timer event due up to now + ms, in time order, each through the dispatch.
     void advance(std::int64_t ms);
     void click(const std::string& buttonName);
+    // As a user would: opens the item's menu, then chooses the item unless it is greyed.
     void chooseMenu(const std::string& itemName);
+    void openMenu(const std::string& menuName) { m_menus.open(menuName); }
+    const Menu& menus() const { return m_menus; }
     void clickWindowCloseButton();
     bool closed() const;
     bool shown() const { return m_shown; }
@@ -49,7 +53,7 @@ public:
     // Where outside answers to the window (a notice's) run, so their failures show above.
     HandlerDispatch& handlerDispatch() { return m_dispatch; }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
-    std::vector<std::string> menuCaptions() const;
+    std::vector<std::string> menuCaptions() const { return m_menus.captions(); }
     // Called after every handler the toolkit dispatches, with the name of its timer, button or
     // menu item.
     void setObserver(std::function<void(const std::string&)> observer) {
@@ -59,7 +63,7 @@ public:
 private:
     struct Clickable {
         Handler handler;
-        CommandButton* button = nullptr; // null for menu items
+        CommandButton* button = nullptr;
     };
 
     // The real pacer, its waits measured and its alarm kept in virtual time.
@@ -93,7 +97,8 @@ private:
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
     std::vector<std::unique_ptr<FakeTimer>> m_timers;
     std::map<std::string, Clickable> m_clickables;
-    std::vector<std::string> m_menuCaptions;
+    FakeMenus m_menus{
+        [this](const Handler& handler, const std::string& name) { dispatch(handler, name); }};
     std::vector<std::string> m_tabOrder;
     FakeScreen m_screen;
     bool m_shown = false;

@@ -2,6 +2,7 @@
 
 #include "platform/platform_error.h"
 #include "qt_controls.h"
+#include "qt_menus.h"
 #include "qt_picture_box.h"
 #include "qt_window.h"
 #include "twips_and_colors.h"
@@ -32,6 +33,7 @@ QtToolkit::~QtToolkit() {
     m_buttons.clear();
     m_textBoxes.clear();
     m_pictures.clear();
+    m_menus.reset();
     m_window.reset();
 }
 
@@ -89,14 +91,11 @@ Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
     return *m_timers.back();
 }
 
-void QtToolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) {
-    QMenu* qmenu = m_window->widget()->menuBar()->addMenu(QString::fromStdString(menu.caption));
-    qmenu->setObjectName(QString::fromStdString(menu.name));
-    for (MenuEntry& entry : entries) {
-        QAction* action = qmenu->addAction(QString::fromStdString(entry.item.caption));
-        action->setObjectName(QString::fromStdString(entry.item.name));
-        QObject::connect(action, &QAction::triggered, action, dispatcher(std::move(entry.click)));
-    }
+Menu& QtToolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) {
+    if (!m_menus)
+        m_menus = std::make_unique<QtMenus>(m_window->widget()->menuBar(),
+                                            [this](Handler h) { return dispatcher(std::move(h)); });
+    return m_menus->add(menu, std::move(entries), std::move(opening));
 }
 
 void QtToolkit::setTabOrder(const std::vector<std::string>& names) {

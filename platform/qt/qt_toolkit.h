@@ -20,6 +20,7 @@ namespace nuvra::qt {
 
 class QtWindow;
 class QtPictureBox;
+class QtMenus;
 
 class QtScreen : public Screen {
 public:
@@ -39,7 +40,7 @@ public:
                            Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
-    void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
+    Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
     int run() override;
@@ -75,6 +76,7 @@ private:
     std::vector<std::unique_ptr<TextBox>> m_textBoxes;
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
     std::vector<std::unique_ptr<Timer>> m_timers;
+    std::unique_ptr<QtMenus> m_menus;
     std::map<std::string, QWidget*> m_widgets;
     std::vector<std::string> m_tabOrder;
 };

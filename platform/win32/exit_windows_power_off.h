@@ -1,12 +1,13 @@
 #pragma once
 
-// Switches the computer off with ExitWindowsEx: every program is asked to close, none is killed
-// (one with unsaved work holds the shutdown up and Windows lets the user decide, as when the
-// user shuts down), then Windows powers the machine off. The shutdown privilege, which Windows
-// hands out switched off, is switched on first; the user of a desktop session holds it.
-// ExitWindowsEx answers at once; a refusal is told through Diagnostics, at most once per quiet
-// period for the same reason, and nothing is retried here, since the caller asks again on its
-// own at its next tick.
+// Switches the computer off, or restarts it, with ExitWindowsEx: every program is asked to close,
+// none is killed (one with unsaved work holds the shutdown up and Windows lets the user decide,
+// as when the user shuts down), then Windows powers the machine off or restarts it. Suspends and
+// hibernates with SetSuspendState from powrprof.dll, which is loaded only when first asked for, so
+// that the program starts where it is missing. The shutdown privilege, which both need and
+// Windows hands out switched off, is switched on first; the user of a desktop session holds it.
+// A refusal is told through Diagnostics, at most once per quiet period for the same reason, and
+// nothing is retried here, since the caller asks again on its own.
 
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
@@ -25,15 +26,33 @@ public:
     // the thread's last error).
     using ExitWindowsCall = std::function<BOOL(UINT flags, DWORD reason)>;
 
-    explicit ExitWindowsPowerOff(Diagnostics& diagnostics,
-                                 ExitWindowsCall exitWindows = ExitWindowsEx);
+    // powrprof.dll's calls, or stand-ins with their signatures (SetSuspendState fails as
+    // ExitWindowsEx does); either throws PlatformError when the DLL or the call is missing.
+    struct SleepCalls {
+        std::function<BOOLEAN(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wakeEventsOff)>
+            setSuspendState;
+        std::function<BOOLEAN()> isHibernateAllowed;
+    };
+    static SleepCalls powrprofCalls();
 
-    // Asks for a planned power-off and returns; never throws.
-    void requestPowerOff() override;
+    explicit ExitWindowsPowerOff(Diagnostics& diagnostics,
+                                 ExitWindowsCall exitWindows = ExitWindowsEx,
+                                 SleepCalls sleep = powrprofCalls());
+
+    // Ask for a planned power-off or restart and return; never throw.
+    void requestPowerOff() override { exitWindows(EWX_POWEROFF, "switch the computer off"); }
+    void requestReboot() override { exitWindows(EWX_REBOOT, "restart the computer"); }
+    // Returns once the machine has woken again, or at once when Windows refused.
+    bool requestSleep(ShutdownAction action) override;
+    bool canHibernate() override;
 
 private:
+    void exitWindows(UINT flags, const char* what);
+    void reportRefusal(const std::string& what, const char* call, DWORD error, DWORD privilege);
+
     Diagnostics& m_diagnostics;
     ExitWindowsCall m_exitWindows;
+    SleepCalls m_sleep;
     ReportThrottle m_throttle;
     std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
 };

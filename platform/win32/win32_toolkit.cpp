@@ -115,9 +115,11 @@ Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
     return *m_timers.back();
 }
 
-void Win32Toolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) {
-    window().menuBar().add(menu, std::move(entries));
+Menu& Win32Toolkit::addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries,
+                            Handler opening) {
+    Menu& added = window().menuBar().add(menu, std::move(entries), std::move(opening));
     window().menusChanged();
+    return added;
 }
 
 void Win32Toolkit::setTabOrder(const std::vector<std::string>& names) {

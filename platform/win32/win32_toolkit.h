@@ -38,7 +38,7 @@ public:
                            Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
     Timer& createTimer(const TimerDesign& design, Handler tick) override;
-    void addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries) override;
+    Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
     // Loads, then handles messages until the window has closed.

@@ -189,6 +189,9 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam == 0 && HIWORD(wParam) == 0 && m_menus.choose(LOWORD(wParam)))
             return 0;
         break;
+    case WM_INITMENUPOPUP:
+        m_menus.opening(reinterpret_cast<HMENU>(wParam));
+        return 0;
     case WM_CLOSE:
         // A close is never refused.
         m_unload.run();

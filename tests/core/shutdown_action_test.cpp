@@ -73,5 +73,29 @@ TEST(ShutdownAction, EachActionHasItsItemCaptionAndWarnings) {
     EXPECT_STREQ(text::Snooze, "Rimanda di 10 minuti");
 }
 
+TEST(ShutdownAction, TheCloseWritesTheActionOnlyWhereItChangesTheKey) {
+    using Stored = std::optional<std::string>;
+    struct Case {
+        Stored stored;
+        A action;
+        Stored written;
+    };
+    const Case cases[] = {
+        {"reboot", A::Reboot, std::nullopt},
+        {"reboot", A::Suspend, "suspend"},
+        {"", A::PowerOff, std::nullopt},
+        {"", A::Hibernate, "hibernate"},
+        // Another text was taken as poweroff: left for its owner to mend, unless changed.
+        {"Reboot", A::PowerOff, std::nullopt},
+        {"Reboot", A::Reboot, "reboot"},
+        // Unreadable settings are never written over.
+        {std::nullopt, A::Reboot, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(unreadable)") + " -> " + storedActionName(c.action));
+        EXPECT_EQ(actionSettingToWrite(c.stored, c.action), c.written);
+    }
+}
+
 } // namespace
 } // namespace nuvra

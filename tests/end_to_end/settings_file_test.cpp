@@ -1,5 +1,6 @@
-// The hand colours through the real settings file: read at start-up, shown on the dial, and on
-// the way out, with no colour to change, the file left exactly as it was.
+// The hand colours and the switch-off action through the real settings file: read at start-up,
+// the colours shown on the dial, and on the way out, with nothing to change, the file left
+// exactly as it was.
 
 #include "end_to_end_session.h"
 #include "file_snapshot.h"
@@ -45,6 +46,9 @@ const std::string StoredSettings = "; my clock\n"
                                    "Hcolor = \" 12\"\n"
                                    "Mcolor=\" 10\"\n"
                                    "Scolor=\" 14\"\n"
+                                   "\n"
+                                   "[Shutdown]\n"
+                                   "Action=reboot\n"
                                    "\n"
                                    "[Other]\n"
                                    "Keep=this value\n";

@@ -1,10 +1,14 @@
 // The toolkit's shared promises on the Qt widgets.
 
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_menus.h"
 #include "qt_fixture.h"
 #include "toolkit_contract.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -30,14 +34,44 @@ public:
     void handleEventsFor(std::chrono::milliseconds span) {
         QTest::qWait(static_cast<int>(span.count()));
     }
+    Menu& menu(const MenuDesign& design, std::vector<MenuEntry> entries, Handler opening) {
+        return m_menus.add(design, std::move(entries), std::move(opening));
+    }
+    void openMenu(const std::string& name) {
+        QMenu* menu = m_bar.findChild<QMenu*>(QString::fromStdString(name));
+        menu->popup({});
+        menu->hide();
+    }
+    void chooseMenu(const std::string& item) {
+        m_bar.findChild<QAction*>(QString::fromStdString(item))->trigger();
+    }
+    std::vector<std::string> menuCaptions() const {
+        std::vector<std::string> captions;
+        addCaptions(m_bar.actions(), captions);
+        return captions;
+    }
 
 private:
+    static void addCaptions(const QList<QAction*>& actions, std::vector<std::string>& captions) {
+        for (const QAction* action : actions) {
+            captions.push_back(action->text().toStdString());
+            if (action->menu())
+                addCaptions(action->menu()->actions(), captions);
+        }
+    }
+
     template <typename T> T& keep(std::shared_ptr<T> control) {
         m_controls.push_back(control);
         return *control;
     }
 
     QWidget m_parent;
+    QMenuBar m_bar;
+    HandlerDispatch m_dispatch{std::cerr};
+    qt::QtMenus m_menus{&m_bar, [this](Handler handler) {
+                            return
+                                [this, handler = std::move(handler)] { m_dispatch.run(handler); };
+                        }};
     std::vector<std::shared_ptr<void>> m_controls; // before the parent goes
 };
 

@@ -8,11 +8,16 @@
 //   Moment now();                          the time the timers keep
 //   void letTimePass(milliseconds);        without handling any event
 //   void handleEventsFor(milliseconds);
+//   Menu& menu(const MenuDesign&, std::vector<MenuEntry>, Handler opening);   on a menu bar
+//   void openMenu(const std::string& name);      as the user opens it
+//   void chooseMenu(const std::string& item);    as the user chooses it, its menu open
+//   std::vector<std::string> menuCaptions();     every caption the bar shows, in order
 
 #include "platform/toolkit.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace nuvra::test {
@@ -90,7 +95,83 @@ TYPED_TEST_P(ToolkitContract, EnablingARunningTimerKeepsItsPhase) {
     EXPECT_TRUE(timer.enabled());
 }
 
+// A menu with a plain item and a submenu of three radio items, each handler recording its
+// name and which of the three were checked as it ran.
+template <typename Controls> struct ChoicesMenu {
+    explicit ChoicesMenu(Controls& controls, std::function<void(Menu&)> opening = {}) {
+        const auto item = [this](const char* name, const std::string& caption, bool radio) {
+            return MenuEntry{{name, caption, radio}, {name, [this, name] { record(name); }}, {}};
+        };
+        std::vector<MenuEntry> choices;
+        for (const char* name : {"one", "two", "three"})
+            choices.push_back(item(name, std::string("&") + name, true));
+        menu = &controls.menu({"options", "&Opzioni"},
+                              {item("plain", "&Semplice", false),
+                               {{"choices", "Scelte", false}, {}, std::move(choices)}},
+                              {"opening", [this, opening] {
+                                   if (opening)
+                                       opening(*menu);
+                               }});
+    }
+    void record(const std::string& name) {
+        std::string checked;
+        for (const char* choice : {"one", "two", "three"})
+            if (menu->itemChecked(choice))
+                checked += std::string(" ") + choice;
+        runs.push_back(name + ":" + checked);
+    }
+    Menu* menu = nullptr;
+    std::vector<std::string> runs;
+};
+
+TYPED_TEST_P(ToolkitContract, AMenuShowsItsItemsAndSubmenusInOrder) {
+    ChoicesMenu menu(this->controls);
+    EXPECT_EQ(
+        this->controls.menuCaptions(),
+        (std::vector<std::string>{"&Opzioni", "&Semplice", "Scelte", "&one", "&two", "&three"}));
+}
+
+TYPED_TEST_P(ToolkitContract, AChosenRadioItemIsCheckedAloneBeforeItsHandlerRuns) {
+    ChoicesMenu menu(this->controls);
+    menu.menu->checkRadioItem("one");
+    EXPECT_TRUE(menu.menu->itemChecked("one"));
+    this->controls.chooseMenu("three");
+    this->controls.chooseMenu("plain");
+    this->controls.chooseMenu("two");
+    EXPECT_EQ(menu.runs, (std::vector<std::string>{"three: three", "plain: three", "two: two"}));
+    menu.menu->checkRadioItem("three");
+    EXPECT_FALSE(menu.menu->itemChecked("two"));
+    EXPECT_TRUE(menu.menu->itemChecked("three"));
+    EXPECT_FALSE(menu.menu->itemChecked("plain"));
+}
+
+TYPED_TEST_P(ToolkitContract, TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChosen) {
+    bool greyed = true;
+    ChoicesMenu menu(this->controls, [&](Menu& m) {
+        m.setItemEnabled("plain", !greyed);
+        m.setItemEnabled("choices", !greyed);
+        m.checkRadioItem("two");
+    });
+    EXPECT_TRUE(menu.menu->itemEnabled("plain"));
+    this->controls.openMenu("options");
+    EXPECT_FALSE(menu.menu->itemEnabled("plain"));
+    EXPECT_FALSE(menu.menu->itemEnabled("choices"));
+    EXPECT_TRUE(menu.menu->itemEnabled("one"));
+    EXPECT_TRUE(menu.menu->itemChecked("two"));
+    this->controls.chooseMenu("plain");
+    EXPECT_TRUE(menu.runs.empty());
+
+    greyed = false;
+    this->controls.openMenu("options");
+    EXPECT_TRUE(menu.menu->itemEnabled("choices"));
+    this->controls.chooseMenu("plain");
+    EXPECT_EQ(menu.runs, std::vector<std::string>{"plain: two"});
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters,
-                            ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase);
+                            ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase,
+                            AMenuShowsItsItemsAndSubmenusInOrder,
+                            AChosenRadioItemIsCheckedAloneBeforeItsHandlerRuns,
+                            TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChosen);
 
 } // namespace nuvra::test

@@ -67,22 +67,32 @@ ExitWindowsPowerOff::ExitWindowsCall standIn(std::vector<ExitWindowsRequest>& re
     };
 }
 
-TEST(ExitWindowsPowerOffTest, AsksForAPlannedPowerOffWithTheShutdownPrivilegeOn) {
-    switchShutdownPrivilegeOff();
-    ASSERT_FALSE(shutdownPrivilegeOn());
-    RecordingDiagnostics diagnostics;
-    std::vector<ExitWindowsRequest> requests;
-    ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, ERROR_SUCCESS));
+TEST(ExitWindowsPowerOffTest, AsksForAPlannedPowerOffOrRestartWithTheShutdownPrivilegeOn) {
+    struct Case {
+        const char* what;
+        void (ExitWindowsPowerOff::*request)();
+        UINT flag;
+    };
+    const Case cases[] = {{"power-off", &ExitWindowsPowerOff::requestPowerOff, EWX_POWEROFF},
+                          {"restart", &ExitWindowsPowerOff::requestReboot, EWX_REBOOT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        switchShutdownPrivilegeOff();
+        ASSERT_FALSE(shutdownPrivilegeOn());
+        RecordingDiagnostics diagnostics;
+        std::vector<ExitWindowsRequest> requests;
+        ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, ERROR_SUCCESS));
 
-    powerOff.requestPowerOff();
+        (powerOff.*c.request)();
 
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(requests[0].shutdownPrivilegeOn);
-    EXPECT_EQ(requests[0].flags & EWX_POWEROFF, static_cast<UINT>(EWX_POWEROFF));
-    // Programs are asked to close, never killed: unsaved work holds the shutdown up instead.
-    EXPECT_EQ(requests[0].flags & (EWX_FORCE | EWX_FORCEIFHUNG), 0u);
-    EXPECT_NE(requests[0].reason & SHTDN_REASON_FLAG_PLANNED, 0u);
-    EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0].shutdownPrivilegeOn);
+        EXPECT_EQ(requests[0].flags & (EWX_POWEROFF | EWX_REBOOT), c.flag);
+        // Programs are asked to close, never killed: unsaved work holds the shutdown up instead.
+        EXPECT_EQ(requests[0].flags & (EWX_FORCE | EWX_FORCEIFHUNG), 0u);
+        EXPECT_NE(requests[0].reason & SHTDN_REASON_FLAG_PLANNED, 0u);
+        EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
+    }
 }
 
 TEST(ExitWindowsPowerOffTest, ARefusalIsReportedOnceAndTheNextCallAsksAgain) {
@@ -102,6 +112,101 @@ TEST(ExitWindowsPowerOffTest, ARefusalIsReportedOnceAndTheNextCallAsksAgain) {
                   "nuvra: Windows did not switch the computer off: ExitWindowsEx: error " +
                       std::to_string(error) + " (" + systemMessage(error) + ")");
     }
+}
+
+TEST(ExitWindowsPowerOffTest, ARefusedRestartSaysSo) {
+    RecordingDiagnostics diagnostics;
+    std::vector<ExitWindowsRequest> requests;
+    ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, ERROR_NOT_READY));
+    powerOff.requestReboot();
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0],
+                StartsWith("nuvra: Windows did not restart the computer: ExitWindowsEx: error"));
+}
+
+struct SuspendRequest {
+    BOOLEAN hibernate, force, wakeEventsOff;
+    bool shutdownPrivilegeOn;
+    bool operator==(const SuspendRequest&) const = default;
+};
+
+// Stands in for powrprof.dll: SetSuspendState answers with `error` (0: accepted), recording each
+// request; IsPwrHibernateAllowed answers `hibernateAllowed`.
+ExitWindowsPowerOff::SleepCalls sleepStandIn(std::vector<SuspendRequest>& requests, DWORD error,
+                                             BOOLEAN hibernateAllowed = TRUE) {
+    return {[&requests, error](BOOLEAN hibernate, BOOLEAN force, BOOLEAN wakeEventsOff) {
+                requests.push_back({hibernate, force, wakeEventsOff, shutdownPrivilegeOn()});
+                SetLastError(error);
+                return static_cast<BOOLEAN>(error == ERROR_SUCCESS);
+            },
+            [hibernateAllowed] { return hibernateAllowed; }};
+}
+
+TEST(ExitWindowsPowerOffTest, SuspendsAndHibernatesWithSetSuspendStateUnforced) {
+    struct Case {
+        ShutdownAction action;
+        BOOLEAN hibernate;
+    };
+    for (const Case& c :
+         {Case{ShutdownAction::Suspend, FALSE}, {ShutdownAction::Hibernate, TRUE}}) {
+        SCOPED_TRACE(c.hibernate);
+        switchShutdownPrivilegeOff();
+        RecordingDiagnostics diagnostics;
+        std::vector<ExitWindowsRequest> exits;
+        std::vector<SuspendRequest> requests;
+        ExitWindowsPowerOff powerOff(diagnostics, standIn(exits, ERROR_SUCCESS),
+                                     sleepStandIn(requests, ERROR_SUCCESS));
+
+        EXPECT_TRUE(powerOff.requestSleep(c.action));
+
+        EXPECT_EQ(requests, (std::vector<SuspendRequest>{{c.hibernate, FALSE, FALSE, true}}));
+        EXPECT_TRUE(exits.empty());
+        EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
+    }
+}
+
+TEST(ExitWindowsPowerOffTest, ARefusedSuspendIsFalseAndReportedOnce) {
+    RecordingDiagnostics diagnostics;
+    std::vector<ExitWindowsRequest> exits;
+    std::vector<SuspendRequest> requests;
+    ExitWindowsPowerOff powerOff(diagnostics, standIn(exits, ERROR_SUCCESS),
+                                 sleepStandIn(requests, ERROR_ACCESS_DENIED));
+
+    EXPECT_FALSE(powerOff.requestSleep(ShutdownAction::Hibernate));
+    EXPECT_FALSE(powerOff.requestSleep(ShutdownAction::Hibernate));
+
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(diagnostics.lines,
+              std::vector<std::string>{
+                  "nuvra: Windows did not hibernate the computer: SetSuspendState: error " +
+                  std::to_string(ERROR_ACCESS_DENIED) + " (" + systemMessage(ERROR_ACCESS_DENIED) +
+                  ")"});
+}
+
+TEST(ExitWindowsPowerOffTest, CanHibernateIsWhatIsPwrHibernateAllowedSays) {
+    RecordingDiagnostics diagnostics;
+    std::vector<ExitWindowsRequest> exits;
+    std::vector<SuspendRequest> requests;
+    for (const BOOLEAN allowed : {TRUE, FALSE}) {
+        ExitWindowsPowerOff powerOff(diagnostics, standIn(exits, ERROR_SUCCESS),
+                                     sleepStandIn(requests, ERROR_SUCCESS, allowed));
+        EXPECT_EQ(powerOff.canHibernate(), allowed == TRUE);
+    }
+    // Without powrprof.dll there is no hibernating.
+    ExitWindowsPowerOff missing(
+        diagnostics, standIn(exits, ERROR_SUCCESS),
+        {[](BOOLEAN, BOOLEAN, BOOLEAN) -> BOOLEAN { throw PlatformError("no powrprof.dll"); },
+         []() -> BOOLEAN { throw PlatformError("no powrprof.dll"); }});
+    EXPECT_FALSE(missing.canHibernate());
+    EXPECT_THROW(missing.requestSleep(ShutdownAction::Suspend), PlatformError);
+}
+
+// The real DLL is found and asked; SetSuspendState itself is never called here.
+TEST(ExitWindowsPowerOffTest, PowrprofIsLoadedWhenAskedWhetherItCanHibernate) {
+    RecordingDiagnostics diagnostics;
+    ExitWindowsPowerOff powerOff(diagnostics, [](UINT, DWORD) -> BOOL { return FALSE; });
+    EXPECT_NO_THROW(powerOff.canHibernate());
+    EXPECT_NE(GetModuleHandleW(L"powrprof.dll"), nullptr);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
               (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox", "armButton",
                                         "clockTimeBox", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
-              (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora..."}));
+              (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora...",
+                                        "Azione", "&Spegni", "&Riavvia", "&Sospendi", "&Iberna"}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 

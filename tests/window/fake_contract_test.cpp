@@ -25,6 +25,12 @@ public:
         m_time.setElapsedMs(m_time.elapsedMs() + span.count());
     }
     void handleEventsFor(std::chrono::milliseconds span) { m_toolkit.advance(span.count()); }
+    Menu& menu(const MenuDesign& design, std::vector<MenuEntry> entries, Handler opening) {
+        return m_toolkit.addMenu(design, std::move(entries), std::move(opening));
+    }
+    void openMenu(const std::string& name) { m_toolkit.openMenu(name); }
+    void chooseMenu(const std::string& item) { m_toolkit.chooseMenu(item); }
+    std::vector<std::string> menuCaptions() const { return m_toolkit.menuCaptions(); }
 
 private:
     fake::VirtualTime m_time;

@@ -129,7 +129,7 @@ TEST_F(HandColors, AFailedWriteIsReportedAndTheProgramStillEnds) {
     services.failSettingsWrites = true;
     toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(toolkit.closed());
-    EXPECT_NE(toolkit.failures().find("saving the hand colors failed: cannot write"),
+    EXPECT_NE(toolkit.failures().find("saving the settings failed: cannot write"),
               std::string::npos);
 }
 

@@ -21,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const wchar_t* HandsKey = L"Software\\Vantor\\Hands";
+constexpr const wchar_t* ShutdownKey = L"Software\\Vantor\\Shutdown";
 constexpr const wchar_t* StartCaption = L"Nuvra 2.1 ";
 
 // The dial's centre and face radius in the picture, in pixels.
@@ -297,6 +298,35 @@ TEST_F(NuvraExeTest, HandColorsComeFromTheRegistryAndAreWrittenBackAsTheyWere) {
         EXPECT_STREQ(value, text);
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, HandsKey);
+}
+
+TEST_F(NuvraExeTest, TheActionComesFromTheRegistryAndIsLeftAsItWas) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
+    const wchar_t* stored = L"reboot";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, ShutdownKey, L"Action", REG_SZ, stored,
+                              static_cast<DWORD>((wcslen(stored) + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+
+    const SYSTEMTIME now = nowAwayFromTheMinuteEnd(15);
+    HWND clock = start({L"--simulate"});
+    ASSERT_NE(clock, nullptr);
+    const ClockControls controls = controlsOf(clock);
+    SendMessageW(controls.shutdownTime, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(hhmm(now).c_str()));
+    click(shownButton(controls, L"Attiva"));
+    EXPECT_TRUE(m_nuvra->waitForOutput("richiesta di riavvio del computer", 5s))
+        << m_nuvra->outputs();
+    click(shownButton(controls, L"Disattiva"));
+    closeAndExpectACleanEnd(clock);
+
+    wchar_t value[32] = {};
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    EXPECT_EQ(
+        RegGetValueW(HKEY_CURRENT_USER, ShutdownKey, L"Action", RRF_RT_ANY, &type, value, &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_STREQ(value, stored);
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
 }
 
 TEST_F(NuvraExeTest, SettingTheTimeWithoutTheRightIsRefusedInWordsWhileTheClockTicks) {

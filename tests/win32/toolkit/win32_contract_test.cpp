@@ -1,7 +1,9 @@
 // The toolkit's shared promises on the Win32 controls, and those only Windows makes.
 
 #include "platform/platform_error.h"
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/message_window.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_command_button.h"
 #include "platform/win32/win32_picture_box.h"
 #include "platform/win32/win32_text_box.h"
@@ -10,7 +12,9 @@
 #include "toolkit_contract.h"
 #include "win32_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -60,8 +64,34 @@ public:
     Moment now() const { return std::chrono::steady_clock::now(); }
     void letTimePass(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
     void handleEventsFor(std::chrono::milliseconds span) { handleMessagesFor(span); }
+    Menu& menu(const MenuDesign& design, std::vector<MenuEntry> entries, Handler opening) {
+        m_menuNames.push_back(design.name);
+        return m_menuBar.add(design, std::move(entries), std::move(opening));
+    }
+    // What the window does with the messages a menu sends it.
+    void openMenu(const std::string& name) {
+        const auto at = std::find(m_menuNames.begin(), m_menuNames.end(), name);
+        m_menuBar.opening(
+            GetSubMenu(m_menuBar.handle(), static_cast<int>(at - m_menuNames.begin())));
+    }
+    void chooseMenu(const std::string& item) { m_menuBar.choose(m_menuBar.command(item)); }
+    std::vector<std::string> menuCaptions() const {
+        std::vector<std::string> captions;
+        addCaptions(m_menuBar.handle(), captions);
+        return captions;
+    }
 
 private:
+    static void addCaptions(HMENU menu, std::vector<std::string>& captions) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[100] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), caption, 100, MF_BYPOSITION);
+            captions.push_back(win32::toUtf8(caption));
+            if (const HMENU submenu = GetSubMenu(menu, i))
+                addCaptions(submenu, captions);
+        }
+    }
+
     template <typename T> T& keep(std::shared_ptr<T> control) {
         m_controls.push_back(control);
         return *control;
@@ -69,6 +99,9 @@ private:
 
     Parent m_parent;
     win32::MessageWindow m_messages;
+    HandlerDispatch m_dispatch{std::cerr};
+    win32::MenuBar m_menuBar{m_dispatch};
+    std::vector<std::string> m_menuNames;
     std::vector<std::shared_ptr<void>> m_controls; // before their windows go
 };
 

@@ -116,6 +116,47 @@ TEST_F(Win32Input, TheMenusOpenWithTheirAccessKeysAndRunTheirItems) {
     EXPECT_FALSE(toolkit.processPendingMessages()) << "the window closed";
 }
 
+// Opzioni › Azione from the keyboard: Iberna greyed where the machine cannot hibernate, and the
+// whole submenu while armed.
+TEST_F(Win32Input, TheActionIsChosenFromTheKeyboardWhereTheMenuOffersIt) {
+    services.hibernateAllowed = false;
+    startInFront();
+    const auto choose = [](WORD itemKey) {
+        pressKey('O', {VK_MENU});
+        pressKey(VK_DOWN); // from Impostazione ora... to Azione
+        pressKey(VK_RIGHT);
+        pressKey(itemKey);
+        // Whatever was not chosen leaves the menus open.
+        pressKey(VK_ESCAPE);
+        pressKey(VK_ESCAPE);
+        pressKey(VK_ESCAPE);
+    };
+    const auto actionIs = [this](ShutdownAction action) {
+        return waitFor([&] { return form->shutdownTimer().action() == action; });
+    };
+    choose('R');
+    EXPECT_TRUE(actionIs(ShutdownAction::Reboot));
+    const HMENU bar = GetMenu(toolkit.mainWindow());
+    const HMENU actions = GetSubMenu(GetSubMenu(bar, 1), 1);
+    EXPECT_TRUE(GetMenuState(actions, 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(actions, 0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(actions, 3, MF_BYPOSITION) & MF_GRAYED);
+
+    choose('I');
+    EXPECT_FALSE(actionIs(ShutdownAction::Hibernate));
+
+    form->shutdownTimeBox.setText("22:00");
+    Win32Binding::click(toolkit, "armButton");
+    ASSERT_TRUE(form->shutdownTimer().armed());
+    // Armed, the window steps aside: the user brings it back.
+    ShowWindow(toolkit.mainWindow(), SW_RESTORE);
+    SetForegroundWindow(toolkit.mainWindow());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == toolkit.mainWindow(); }));
+    choose('S');
+    EXPECT_FALSE(actionIs(ShutdownAction::Suspend));
+    EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 1), 1, MF_BYPOSITION) & MF_GRAYED);
+}
+
 TEST_F(Win32Input, TheCloseBoxRunsTheUnloadOnceAndEndsTheLoop) {
     start();
     const HWND main = toolkit.mainWindow();

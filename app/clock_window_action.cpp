@@ -1,0 +1,60 @@
+// The action the switch-off time brings: the Azione submenu, and the choice kept in the settings.
+
+#include "clock_window.h"
+#include "clock_window_design.h"
+#include "core/settings_names.h"
+#include "platform/platform_error.h"
+
+namespace nuvra {
+
+std::vector<MenuEntry> ClockWindow::actionEntries() {
+    std::vector<MenuEntry> entries;
+    for (ShutdownAction action : AllActions)
+        entries.push_back(
+            {design::actionItem(action),
+             {"choosing the switch-off action", [this, action] { onActionChosen(action); }},
+             {}});
+    return entries;
+}
+
+void ClockWindow::onOptionsMenuOpening() {
+    m_optionsMenu->checkRadioItem(design::actionItem(m_shutdown.action()).name);
+    // Disarm to change it: the armed minute brings what was announced.
+    m_optionsMenu->setItemEnabled(design::actionMenu().name, !m_shutdown.armed());
+    m_optionsMenu->setItemEnabled(design::actionItem(ShutdownAction::Hibernate).name,
+                                  m_services.powerOff.canHibernate());
+}
+
+void ClockWindow::loadAction() {
+    const std::string location =
+        m_services.settings.location(settings::App, settings::ShutdownSection, settings::ActionKey);
+    // As with the colors, unreadable settings are said once and left alone.
+    if (m_settingsUnreadable)
+        return;
+    try {
+        m_storedAction = m_services.settings.readSetting(settings::App, settings::ShutdownSection,
+                                                         settings::ActionKey);
+    } catch (const PlatformError& e) {
+        m_settingsUnreadable = true;
+        m_services.diagnostics.report("nuvra: cannot read the switch-off action " + location +
+                                      " (" + e.what() + "); switching off");
+        return;
+    }
+    if (m_storedAction->empty())
+        return;
+    if (const auto action = parseStoredAction(*m_storedAction))
+        m_shutdown.chooseAction(*action);
+    else
+        m_services.diagnostics.report(
+            "nuvra: the switch-off action " + location + " is \"" + *m_storedAction +
+            "\", not poweroff, reboot, suspend or hibernate; switching off, and the text left "
+            "as it is");
+}
+
+void ClockWindow::saveAction() {
+    if (const auto text = actionSettingToWrite(m_storedAction, m_shutdown.action()))
+        m_services.settings.writeSetting(settings::App, settings::ShutdownSection,
+                                         settings::ActionKey, *text);
+}
+
+} // namespace nuvra
