@@ -5,6 +5,7 @@
 #include "end_to_end_session.h"
 #include "ini_text.h"
 #include "nuvra_process.h"
+#include "private_bus.h"
 #include "private_xvfb.h"
 #include "window_driver.h"
 
@@ -69,6 +70,9 @@ TEST_F(Termination, ASignalInAnyStateWritesTheSettingsAndEndsWithZero) {
     const Signal requests[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
     const IniText written = {
         {"Hands", {{"Hcolor", "\" 0\""}, {"Mcolor", "\" 0\""}, {"Scolor", "\" 0\""}}}};
+    // Opening Opzioni asks logind whether the computer can hibernate: a machine with logind.
+    const StandIn logind{{"--login1", "answer"}};
+    ASSERT_TRUE(logind.failure().empty()) << logind.failure();
 
     for (const Situation& situation : situations) {
         for (const Signal& signal : requests) {
