@@ -61,7 +61,9 @@ TEST(InhibitorLines, NameAtMostThreeAndCountTheOthers) {
         for (int i = 1; i <= c.locks; ++i) {
             // A delay between them is not counted.
             locks.push_back({"shutdown", "D", "", "delay"});
-            locks.push_back(blockLock("shutdown", ("P" + std::to_string(i)).c_str()));
+            std::string who = "P";
+            who.append(std::to_string(i));
+            locks.push_back(blockLock("shutdown", who.c_str()));
         }
         EXPECT_EQ(inhibitorLines(locks, A::PowerOff), c.lines) << c.locks << " locks";
     }
