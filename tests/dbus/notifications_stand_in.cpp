@@ -30,14 +30,13 @@
 // once the name is owned, then serves until killed or until its standard input closes.
 // Exit status: 2 wrong usage, 3 no private bus, 4 cannot connect, own the name or open the log.
 
-#include "call_log.h"
+#include "session_stand_in.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,6 +49,7 @@
 namespace {
 
 using nuvra::test::CallLog;
+using nuvra::test::SessionStandIn;
 
 constexpr const char* Path = "/org/freedesktop/Notifications";
 constexpr const char* Interface = "org.freedesktop.Notifications";
@@ -185,11 +185,6 @@ int usage(const char* why) {
     return 2;
 }
 
-int fail(const QString& why) {
-    std::fprintf(stderr, "nuvra_notifications_stand_in: %s\n", qPrintable(why));
-    return 4;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -220,41 +215,10 @@ int main(int argc, char* argv[]) {
     if (logPath.isEmpty())
         return usage("--log FILE is required");
 
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    const QString privateHome = qEnvironmentVariable("HOME_FOR_TESTS");
-    if (address.isEmpty() || privateHome.isEmpty() || !address.contains(privateHome)) {
-        std::fprintf(stderr, "nuvra_notifications_stand_in: DBUS_SESSION_BUS_ADDRESS is not the "
-                             "private session bus of scripts/with-test-session.sh; this program "
-                             "only ever runs on that one\n");
-        return 3;
-    }
-
-    CallLog log("nuvra_notifications_stand_in");
-    if (!log.open(logPath))
-        return fail("cannot open the log file " + logPath);
-    QDBusConnection bus = QDBusConnection::connectToBus(address, "nuvra-notifications-stand-in");
-    if (!bus.isConnected())
-        return fail("cannot connect to " + address + ": " + bus.lastError().message());
-    Notifications notifications(mode, log, bus);
-    if (!bus.registerVirtualObject(Path, &notifications))
-        return fail(QString("cannot serve the object ") + Path);
-    if (!bus.registerService(Interface))
-        return fail(QString("cannot own ") + Interface + ": it already has an owner on this bus");
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[512];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(buffer, got);
-        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
-            notifications.command(QString::fromUtf8(pending.left(end)));
-    });
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return app.exec();
+    SessionStandIn standIn("nuvra_notifications_stand_in");
+    if (const int status = standIn.connect(logPath))
+        return status;
+    Notifications notifications(mode, standIn.log(), standIn.bus());
+    return standIn.serve(Path, notifications, QDBusConnection::SingleNode, Interface,
+                         [&](const QString& line) { notifications.command(line); });
 }

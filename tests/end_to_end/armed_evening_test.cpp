@@ -46,17 +46,8 @@ std::vector<std::string> failureLines(const std::string& text) {
     return found;
 }
 
-class ArmedEvening : public EndToEndTest {
+class ArmedEvening : public ArmedTest {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (const auto why = whyNoFakeClock())
-            GTEST_SKIP() << *why;
-        ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
-    }
-
     // Starts the stand-in with `services`, then nuvra with `arguments` and its clock LeadMs before
     // 22:00, armed for 22:00. A machine too busy to arm the window before 22:00 gets a second
     // try, with a fresh stand-in so that no request of the first one is counted.
@@ -83,7 +74,6 @@ protected:
 
     long long minuteStartMs() const { return m_armed.minuteStartMs(); }
 
-    ScratchHome m_home;
     std::optional<StandIn> m_standIn;
     ArmedProgram m_armed;
     NuvraProcess* m_nuvra = nullptr;

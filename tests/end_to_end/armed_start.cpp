@@ -64,13 +64,19 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
         << armed.nuvra->outputs();
 }
 
-void FaultWhileArmedTest::SetUp() {
+void ArmedTest::SetUp() {
     EndToEndTest::SetUp();
     if (IsSkipped())
         return;
     if (const auto why = whyNoFakeClock())
         GTEST_SKIP() << *why;
     ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
+}
+
+void FaultWhileArmedTest::SetUp() {
+    ArmedTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     ASSERT_TRUE(m_elsewhere.failure().empty()) << m_elsewhere.failure();
 }
 

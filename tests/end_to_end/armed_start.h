@@ -57,11 +57,19 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch);
 
 // The fault cases while armed: a home of their own, and another window for the user to have gone
 // on to, where the keys typed at 22:00 land. Skipped without a faked clock.
-class FaultWhileArmedTest : public EndToEndTest {
+// A test of the program armed under the fake clock, in a scratch home; skipped where the clock
+// cannot be faked.
+class ArmedTest : public EndToEndTest {
 protected:
     void SetUp() override;
 
     ScratchHome m_home;
+};
+
+class FaultWhileArmedTest : public ArmedTest {
+protected:
+    void SetUp() override;
+
     FocusWindow m_elsewhere;
 };
 

@@ -32,15 +32,12 @@ std::vector<std::string> methodsOf(const std::vector<LoggedCall>& calls) {
     return names;
 }
 
-class WaylandKeys : public EndToEndTest {
+class WaylandKeys : public ArmedTest {
 protected:
     void SetUp() override {
-        EndToEndTest::SetUp();
-        if (IsSkipped())
+        ArmedTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (const auto why = whyNoFakeClock())
-            GTEST_SKIP() << *why;
-        ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
         ASSERT_TRUE(m_logind.failure().empty()) << m_logind.failure();
     }
 
@@ -52,7 +49,6 @@ protected:
         ASSERT_TRUE(m_armed.armedInTime()) << "arming took longer than the lead before 22:00";
     }
 
-    ScratchHome m_home;
     StandIn m_logind{{"--login1", "answer"}};
     ArmedProgram m_armed;
 };
