@@ -1,0 +1,288 @@
+// The keys on real Wayland desktops, sent through the desktop portal each desktop comes with, as
+// the real program sends them: started under scripts/with-wayland-desktop.sh (its window an X11
+// one on the session's Xvfb display, its keys for whatever Wayland window has the focus),
+// armed a few seconds before 22:00 as a user arms it, with a native Wayland window (wev)
+// focused on the desktop to receive the keys, and the stand-in for logind on the private system
+// bus recording the power-off.
+//
+// KDE Plasma 5.27 grants a keyboard-only session without asking. GNOME 43 asks in a dialog,
+// which the tests answer as a user would, with the pointer (GnomeUser).
+
+#include "armed_start.h"
+#include "end_to_end_session.h"
+#include "gnome_user.h"
+#include "nuvra_process.h"
+#include "private_bus.h"
+#include "wev_window.h"
+
+#include "core/key_events.h"
+#include "core/shutdown_keys.h"
+#include "platform/linux/x_keysyms.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QThread>
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace nuvra::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The programs each desktop needs, as scripts/install-deps.sh --tests installs them.
+struct Desktop {
+    const char* name;
+    std::vector<const char*> programs;
+};
+const Desktop Kde{"kde",
+                  {"/usr/bin/kwin_wayland",
+                   "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde",
+                   "/usr/libexec/xdg-desktop-portal", "/usr/bin/wev"}};
+const Desktop Gnome{"gnome",
+                    {"/usr/bin/gnome-shell", "/usr/libexec/xdg-desktop-portal-gnome",
+                     "/usr/libexec/xdg-desktop-portal", "/usr/bin/wev"}};
+
+std::optional<std::string> whyNotOn(const Desktop& desktop) {
+    for (const char* program : desktop.programs) {
+        if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
+            return std::string(program) + " is not installed (scripts/install-deps.sh --tests)";
+    }
+    const char* running = std::getenv("NUVRA_WAYLAND_DESKTOP");
+    if (!running || running != std::string(desktop.name))
+        return std::string("needs the ") + desktop.name +
+               " desktop of scripts/with-wayland-desktop.sh (ctest starts it)";
+    return std::nullopt;
+}
+
+unsigned modifierKeysym(Modifier modifier) {
+    switch (modifier) {
+    case Modifier::Ctrl:
+        return XK_Control_L;
+    case Modifier::Alt:
+        return XK_Alt_L;
+    case Modifier::Shift:
+        break;
+    }
+    return XK_Shift_L;
+}
+
+// The presses and releases that type `sequences`, as the focused window receives them.
+std::vector<std::string> eventsOf(const std::vector<KeySequence>& sequences) {
+    std::vector<std::string> events;
+    for (const KeySequence& sequence : sequences) {
+        const auto typed = keyEvents(
+            sequence.strokes,
+            [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
+            modifierKeysym);
+        for (const KeyEvent& event : typed)
+            events.push_back(describe(ReceivedKey{event.key, event.down}));
+    }
+    return events;
+}
+
+std::vector<std::string> described(const std::vector<ReceivedKey>& keys) {
+    std::vector<std::string> events;
+    for (const ReceivedKey& key : keys)
+        events.push_back(describe(key));
+    return events;
+}
+
+// The remote desktop sessions the portal holds open, by their object paths
+// /org/freedesktop/portal/desktop/session/SENDER/TOKEN.
+std::vector<std::string> childNodes(const QString& path) {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), path,
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    std::vector<std::string> children;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return children;
+    static const std::regex Node(R"re(<node name="([^"]+)")re");
+    const std::string xml = reply.arguments().constFirst().toString().toStdString();
+    for (std::sregex_iterator it(xml.begin(), xml.end(), Node), end; it != end; ++it)
+        children.push_back(path.toStdString() + "/" + (*it)[1].str());
+    return children;
+}
+
+std::vector<std::string> portalSessions() {
+    std::vector<std::string> sessions;
+    for (const std::string& sender :
+         childNodes(QStringLiteral("/org/freedesktop/portal/desktop/session"))) {
+        for (const std::string& session : childNodes(QString::fromStdString(sender)))
+            sessions.push_back(session);
+    }
+    return sessions;
+}
+
+std::vector<std::string> waitForPortalSessions(std::size_t count) {
+    std::vector<std::string> sessions = portalSessions();
+    for (int i = 0; i < 250 && sessions.size() != count; ++i) {
+        QThread::msleep(20);
+        sessions = portalSessions();
+    }
+    return sessions;
+}
+
+class WaylandDesktopKeys : public EndToEndTest {
+protected:
+    explicit WaylandDesktopKeys(const Desktop& desktop) : m_desktop(desktop) {}
+
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const auto why = whyNoFakeClock())
+            GTEST_SKIP() << *why;
+        if (const auto why = whyNotOn(m_desktop))
+            GTEST_SKIP() << *why;
+        ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
+        ASSERT_TRUE(m_logind.failure().empty()) << m_logind.failure();
+        ASSERT_NO_FATAL_FAILURE(prepareDesktop());
+        m_window.emplace();
+        ASSERT_TRUE(m_window->failure().empty()) << m_window->failure();
+        ASSERT_TRUE(m_window->waitForFocus(10s))
+            << "wev did not get the keyboard focus on the desktop\n"
+            << m_window->output();
+    }
+
+    virtual void prepareDesktop() {}
+
+    // Starts the program on the session's displays ($WAYLAND_DISPLAY of the desktop, so that it
+    // types through the portal) and arms it for 22:00.
+    void launchArmed() {
+        ASSERT_NO_FATAL_FAILURE(nuvra::test::launchArmed(m_armed, m_home, Launch{}));
+        ASSERT_TRUE(m_armed.armedInTime()) << "arming took longer than the lead before 22:00";
+    }
+
+    std::string outputs() const {
+        return "nuvra:\n" + m_armed.nuvra->outputs() + "\nwev:\n" + m_window->output();
+    }
+
+    void expectNoKeysBeforeTheMinute() {
+        sleepUntil(m_armed.minuteStartMs() - 500);
+        EXPECT_EQ(described(m_window->keys()), std::vector<std::string>{})
+            << "keys reached the window before 22:00\n"
+            << outputs();
+    }
+
+    void expectPowerOff() {
+        ASSERT_FALSE(waitForPowerOffs(m_logind, 1, m_armed.minuteStartMs() + 5000).empty())
+            << "no power-off request within 5 s after 22:00\n"
+            << outputs();
+    }
+
+    // The keys that close the window, then the Tab and Enter that each repeat of the power-off
+    // request types: whole sets of them, and part of one if the repeats are still going on.
+    void expectTheWholeSequence() {
+        const std::vector<std::string> closing = eventsOf(shutdownKeys().closeActiveWindow);
+        const std::vector<std::string> repeat = eventsOf(shutdownKeys().confirmEachRepeat);
+        const std::vector<std::string> received =
+            described(m_window->waitForKeys(closing.size(), 5s));
+        ASSERT_GE(received.size(), closing.size()) << outputs();
+        EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + closing.size()),
+                  closing)
+            << outputs();
+        for (std::size_t i = closing.size(); i < received.size(); ++i)
+            EXPECT_EQ(received[i], repeat[(i - closing.size()) % repeat.size()])
+                << "key " << i << " after the closing keys\n"
+                << outputs();
+    }
+
+    const Desktop& m_desktop;
+    ScratchHome m_home;
+    StandIn m_logind{{"--login1", "answer"}};
+    ArmedProgram m_armed;
+    std::optional<WevWindow> m_window;
+};
+
+class KdeDesktopKeys : public WaylandDesktopKeys {
+protected:
+    KdeDesktopKeys() : WaylandDesktopKeys(Kde) {}
+};
+
+TEST_F(KdeDesktopKeys, TheFocusedWindowReceivesTheWholeSequenceAtTheMinuteThenThePowerOffComes) {
+    ASSERT_NO_FATAL_FAILURE(launchArmed());
+    expectNoKeysBeforeTheMinute();
+    ASSERT_NO_FATAL_FAILURE(expectPowerOff());
+    expectTheWholeSequence();
+}
+
+TEST_F(KdeDesktopKeys, ThePortalSessionIsOpenWhileArmedAndClosedOnDisattiva) {
+    ASSERT_NO_FATAL_FAILURE(launchArmed());
+    EXPECT_EQ(waitForPortalSessions(1).size(), 1u) << "no portal session while armed\n"
+                                                   << outputs();
+    // Disattiva sits where Attiva was; the caption stays as it is.
+    m_armed.window->clickCommandButton();
+    EXPECT_EQ(waitForPortalSessions(0), std::vector<std::string>{})
+        << "the portal session stayed open after the click on Disattiva\n"
+        << outputs();
+}
+
+// Where the portal's dialog puts its controls on the 1024x768 screen: the dialog is centred,
+// "Cancel" and "Share" in its header bar, the "Allow remote interaction" switch in its one row.
+// Share is greyed out until the switch is on.
+struct ScreenPoint {
+    int x;
+    int y;
+};
+constexpr ScreenPoint AllowSwitch{691, 324};
+constexpr ScreenPoint ShareButton{714, 272};
+constexpr ScreenPoint CancelButton{312, 272};
+
+class GnomeDesktopKeys : public WaylandDesktopKeys {
+protected:
+    GnomeDesktopKeys() : WaylandDesktopKeys(Gnome) {
+        // Time to see the dialog come and answer it before 22:00.
+        m_armed.leadMs = 10000;
+    }
+
+    // GNOME starts in its overview, where a new window gets no focus: the user leaves it.
+    void prepareDesktop() override {
+        m_user.emplace();
+        ASSERT_TRUE(m_user->pressKey(XK_Escape)) << m_user->failure();
+    }
+
+    // The dialog comes over the focused window, taking the focus; once answered, the focus
+    // returns.
+    void answerDialog(const std::vector<ScreenPoint>& clicks) {
+        ASSERT_TRUE(m_window->waitForFocusLost(10s))
+            << "no dialog came over the window after arming\n"
+            << outputs();
+        for (const ScreenPoint& point : clicks)
+            ASSERT_TRUE(m_user->click(point.x, point.y)) << m_user->failure();
+        ASSERT_TRUE(m_window->waitForFocus(5s)) << "the dialog did not go after the clicks on it\n"
+                                                << outputs();
+    }
+
+    std::optional<GnomeUser> m_user;
+};
+
+TEST_F(GnomeDesktopKeys, SharingTheKeyboardInTheDialogLetsTheWholeSequenceThrough) {
+    ASSERT_NO_FATAL_FAILURE(launchArmed());
+    ASSERT_NO_FATAL_FAILURE(answerDialog({AllowSwitch, ShareButton}));
+    expectNoKeysBeforeTheMinute();
+    ASSERT_NO_FATAL_FAILURE(expectPowerOff());
+    expectTheWholeSequence();
+}
+
+TEST_F(GnomeDesktopKeys, CancellingTheDialogKeepsEveryKeyBackButThePowerOffComes) {
+    ASSERT_NO_FATAL_FAILURE(launchArmed());
+    ASSERT_NO_FATAL_FAILURE(answerDialog({CancelButton}));
+    ASSERT_NO_FATAL_FAILURE(expectPowerOff());
+    // The repeats of the request would type too: give them their time.
+    QThread::msleep(1000);
+    EXPECT_EQ(described(m_window->keys()), std::vector<std::string>{})
+        << "keys reached the window after the dialog was cancelled\n"
+        << outputs();
+}
+
+} // namespace
+} // namespace nuvra::test
