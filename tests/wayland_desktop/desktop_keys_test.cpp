@@ -27,6 +27,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -94,6 +95,28 @@ std::vector<std::string> described(const std::vector<ReceivedKey>& keys) {
     for (const ReceivedKey& key : keys)
         events.push_back(describe(key));
     return events;
+}
+
+// The first key of `received` that does not continue whole sets of keys, each of `sets`, one
+// after the other; the last set may be cut short. received.size() when there is none.
+std::size_t strayKey(const std::vector<std::string>& received,
+                     const std::vector<std::vector<std::string>>& sets) {
+    std::size_t at = 0;
+    while (at < received.size()) {
+        const auto set = std::find_if(sets.begin(), sets.end(), [&](const auto& keys) {
+            return keys.front() == received[at];
+        });
+        if (set == sets.end())
+            return at;
+        for (const std::string& key : *set) {
+            if (at == received.size())
+                break;
+            if (received[at] != key)
+                return at;
+            ++at;
+        }
+    }
+    return at;
 }
 
 // The remote desktop sessions the portal holds open, by their object paths
@@ -179,21 +202,22 @@ protected:
             << outputs();
     }
 
-    // The keys that close the window, then the Tab and Enter that each repeat of the power-off
-    // request types: whole sets of them, and part of one if the repeats are still going on.
-    void expectTheWholeSequence() {
+    // The keys that close the window at the first stage, and from then on only whole sets of
+    // them (the first stage comes again) or of the Tab and Enter that each repeat of the
+    // power-off request types; the last set may be cut short, still coming. Looked at a second
+    // after the first stage, when both stages have run.
+    void expectWholeSequencesInOrder() {
         const std::vector<std::string> closing = eventsOf(shutdownKeys().closeActiveWindow);
         const std::vector<std::string> repeat = eventsOf(shutdownKeys().confirmEachRepeat);
-        const std::vector<std::string> received =
-            described(m_window->waitForKeys(closing.size(), 5s));
-        ASSERT_GE(received.size(), closing.size()) << outputs();
+        ASSERT_GE(m_window->waitForKeys(closing.size(), 5s).size(), closing.size()) << outputs();
+        sleepUntil(m_armed.minuteStartMs() + 1500);
+        const std::vector<std::string> received = described(m_window->keys());
         EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + closing.size()),
                   closing)
             << outputs();
-        for (std::size_t i = closing.size(); i < received.size(); ++i)
-            EXPECT_EQ(received[i], repeat[(i - closing.size()) % repeat.size()])
-                << "key " << i << " after the closing keys\n"
-                << outputs();
+        EXPECT_EQ(strayKey(received, {closing, repeat}), received.size())
+            << "received, in order: " << ::testing::PrintToString(received) << "\n"
+            << outputs();
     }
 
     const Desktop& m_desktop;
@@ -212,7 +236,7 @@ TEST_F(KdeDesktopKeys, TheFocusedWindowReceivesTheWholeSequenceAtTheMinuteThenTh
     ASSERT_NO_FATAL_FAILURE(launchArmed());
     expectNoKeysBeforeTheMinute();
     ASSERT_NO_FATAL_FAILURE(expectPowerOff());
-    expectTheWholeSequence();
+    expectWholeSequencesInOrder();
 }
 
 TEST_F(KdeDesktopKeys, ThePortalSessionIsOpenWhileArmedAndClosedOnDisattiva) {
@@ -270,7 +294,7 @@ TEST_F(GnomeDesktopKeys, SharingTheKeyboardInTheDialogLetsTheWholeSequenceThroug
     ASSERT_NO_FATAL_FAILURE(answerDialog({AllowSwitch, ShareButton}));
     expectNoKeysBeforeTheMinute();
     ASSERT_NO_FATAL_FAILURE(expectPowerOff());
-    expectTheWholeSequence();
+    expectWholeSequencesInOrder();
 }
 
 TEST_F(GnomeDesktopKeys, CancellingTheDialogKeepsEveryKeyBackButThePowerOffComes) {
