@@ -16,7 +16,7 @@
 # or is killed, the namespace's first process dies and the kernel ends every process inside.
 # The command runs inside too: the portal accepts only callers it can see in its own namespace.
 # It finds WAYLAND_DISPLAY (on the desktop) and DISPLAY (the Xvfb) set, and NUVRA_WAYLAND_DESKTOP
-# naming the desktop.
+# naming the desktop; or, where the desktop cannot be had, NUVRA_NO_WAYLAND_DESKTOP saying why.
 set -euo pipefail
 script=$(realpath "${BASH_SOURCE[0]}")
 scripts=$(dirname "$script")
@@ -125,6 +125,7 @@ programs+=(/usr/libexec/xdg-desktop-portal /usr/bin/wev)
 # the desktop say what is missing and skip themselves.
 without_desktop() {
     echo "with-wayland-desktop: $1; running without the $2 desktop" >&2
+    export NUVRA_NO_WAYLAND_DESKTOP="no $2 desktop: $1"
     shift 2
     exec "$scripts/with-test-session.sh" "$@"
 }

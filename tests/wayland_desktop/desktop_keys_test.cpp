@@ -57,6 +57,8 @@ std::optional<std::string> whyNotOn(const Desktop& desktop) {
         if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
             return std::string(program) + " is not installed (scripts/install-deps.sh --tests)";
     }
+    if (const char* why = std::getenv("NUVRA_NO_WAYLAND_DESKTOP"))
+        return why;
     const char* running = std::getenv("NUVRA_WAYLAND_DESKTOP");
     if (!running || running != std::string(desktop.name))
         return std::string("needs the ") + desktop.name +
