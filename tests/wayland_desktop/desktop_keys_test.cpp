@@ -11,26 +11,22 @@
 #include "armed_start.h"
 #include "end_to_end_session.h"
 #include "gnome_user.h"
+#include "key_stream.h"
 #include "nuvra_process.h"
+#include "portal_sessions.h"
 #include "private_bus.h"
 #include "wev_window.h"
 
-#include "core/key_events.h"
 #include "core/shutdown_keys.h"
-#include "platform/linux/x_keysyms.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFileInfo>
 #include <QThread>
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,96 +60,6 @@ std::optional<std::string> whyNotOn(const Desktop& desktop) {
         return std::string("needs the ") + desktop.name +
                " desktop of scripts/with-wayland-desktop.sh (ctest starts it)";
     return std::nullopt;
-}
-
-unsigned modifierKeysym(Modifier modifier) {
-    switch (modifier) {
-    case Modifier::Ctrl:
-        return XK_Control_L;
-    case Modifier::Alt:
-        return XK_Alt_L;
-    case Modifier::Shift:
-        break;
-    }
-    return XK_Shift_L;
-}
-
-// The presses and releases that type `sequences`, as the focused window receives them.
-std::vector<std::string> eventsOf(const std::vector<KeySequence>& sequences) {
-    std::vector<std::string> events;
-    for (const KeySequence& sequence : sequences) {
-        const auto typed = keyEvents(
-            sequence.strokes,
-            [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
-            modifierKeysym);
-        for (const KeyEvent& event : typed)
-            events.push_back(describe(ReceivedKey{event.key, event.down}));
-    }
-    return events;
-}
-
-std::vector<std::string> described(const std::vector<ReceivedKey>& keys) {
-    std::vector<std::string> events;
-    for (const ReceivedKey& key : keys)
-        events.push_back(describe(key));
-    return events;
-}
-
-// The first key of `received` that does not continue whole sets of keys, each of `sets`, one
-// after the other; the last set may be cut short. received.size() when there is none.
-std::size_t strayKey(const std::vector<std::string>& received,
-                     const std::vector<std::vector<std::string>>& sets) {
-    std::size_t at = 0;
-    while (at < received.size()) {
-        const auto set = std::find_if(sets.begin(), sets.end(), [&](const auto& keys) {
-            return keys.front() == received[at];
-        });
-        if (set == sets.end())
-            return at;
-        for (const std::string& key : *set) {
-            if (at == received.size())
-                break;
-            if (received[at] != key)
-                return at;
-            ++at;
-        }
-    }
-    return at;
-}
-
-// The remote desktop sessions the portal holds open, by their object paths
-// /org/freedesktop/portal/desktop/session/SENDER/TOKEN.
-std::vector<std::string> childNodes(const QString& path) {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), path,
-        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
-    std::vector<std::string> children;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return children;
-    static const std::regex Node(R"re(<node name="([^"]+)")re");
-    const std::string xml = reply.arguments().constFirst().toString().toStdString();
-    for (std::sregex_iterator it(xml.begin(), xml.end(), Node), end; it != end; ++it)
-        children.push_back(path.toStdString() + "/" + (*it)[1].str());
-    return children;
-}
-
-std::vector<std::string> portalSessions() {
-    std::vector<std::string> sessions;
-    for (const std::string& sender :
-         childNodes(QStringLiteral("/org/freedesktop/portal/desktop/session"))) {
-        for (const std::string& session : childNodes(QString::fromStdString(sender)))
-            sessions.push_back(session);
-    }
-    return sessions;
-}
-
-std::vector<std::string> waitForPortalSessions(std::size_t count) {
-    std::vector<std::string> sessions = portalSessions();
-    for (int i = 0; i < 250 && sessions.size() != count; ++i) {
-        QThread::msleep(20);
-        sessions = portalSessions();
-    }
-    return sessions;
 }
 
 class WaylandDesktopKeys : public EndToEndTest {
