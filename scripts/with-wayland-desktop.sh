@@ -141,7 +141,11 @@ unshare_pid=
 cleanup() {
     [[ -z "$unshare_pid" ]] || kill -KILL "$unshare_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rmdir "$scratch" 2>/dev/null || true
+    # The folder is a mount point in the namespaces until their last process is gone.
+    for _ in $(seq 50); do
+        rmdir "$scratch" 2>/dev/null && break
+        sleep 0.1
+    done
 }
 trap cleanup EXIT
 trap 'exit 143' INT TERM
