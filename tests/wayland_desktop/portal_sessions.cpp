@@ -2,9 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QThread>
-
-#include <regex>
 
 namespace nuvra::test {
 
@@ -18,10 +17,10 @@ std::vector<std::string> childNodes(const QString& path) {
     std::vector<std::string> children;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return children;
-    static const std::regex Node(R"re(<node name="([^"]+)")re");
-    const std::string xml = reply.arguments().constFirst().toString().toStdString();
-    for (std::sregex_iterator it(xml.begin(), xml.end(), Node), end; it != end; ++it)
-        children.push_back(path.toStdString() + "/" + (*it)[1].str());
+    static const QRegularExpression Node(QStringLiteral(R"re(<node name="([^"]+)")re"));
+    const QString xml = reply.arguments().constFirst().toString();
+    for (const QRegularExpressionMatch& node : Node.globalMatch(xml))
+        children.push_back((path + QLatin1Char('/') + node.captured(1)).toStdString());
     return children;
 }
 

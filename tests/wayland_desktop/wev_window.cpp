@@ -1,10 +1,10 @@
 #include "wev_window.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -81,21 +81,22 @@ bool WevWindow::waitForFocusLost(std::chrono::milliseconds limit) const {
 //   [14:     wl_keyboard] key: serial: 8; time: 1899708032; key: 64; state: 1 (pressed)
 //                         sym: Alt_L        (65513), utf8: ''
 std::vector<ReceivedKey> WevWindow::keys() const {
-    static const std::regex KeyLine(
-        R"(wl_keyboard\] key: serial: (\d+); time: (\d+); .*state: (\d))");
-    static const std::regex SymLine(R"(^\s+sym: \S+\s+\((\d+)\))");
+    static const QRegularExpression KeyLine(
+        QStringLiteral(R"(wl_keyboard\] key: serial: (\d+); time: (\d+); .*state: (\d))"));
+    static const QRegularExpression SymLine(QStringLiteral(R"(^\s+sym: \S+\s+\((\d+)\))"));
     std::vector<ReceivedKey> keys;
-    std::set<std::string> serials;
-    std::istringstream lines(output());
+    std::set<QString> serials;
     bool pending = false;
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, KeyLine)) {
-            pending = serials.insert(match[1]).second;
+    const QStringList lines = QString::fromStdString(output()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch key = KeyLine.match(line); key.hasMatch()) {
+            pending = serials.insert(key.captured(1)).second;
             if (pending)
-                keys.push_back({0, match[3] == "1", std::stoul(match[2])});
-        } else if (pending && std::regex_search(line, match, SymLine)) {
-            keys.back().keysym = std::stoul(match[1]);
+                keys.push_back(
+                    {0, key.captured(3) == QLatin1String("1"), key.captured(2).toULong()});
+        } else if (const QRegularExpressionMatch sym = SymLine.match(line);
+                   pending && sym.hasMatch()) {
+            keys.back().keysym = sym.captured(1).toULong();
             pending = false;
         }
     }
