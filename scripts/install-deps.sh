@@ -24,6 +24,11 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The Debian package: its dependencies read from the program (dpkg-shlibdeps), and the
     # checks of its entry, metadata, manual page and contents.
     packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db groff-base)
+    # The keys through the desktop portal on real Wayland desktops, headless: KDE's compositor
+    # and portal (a Qt 5 program, hence Qt 5's Wayland platform), GNOME's shell and portal, the
+    # portal itself, and a native Wayland window (wev) that receives the keys.
+    packages+=(kwin-wayland xdg-desktop-portal-kde qtwayland5 gnome-shell xdg-desktop-portal-gnome
+               xdg-desktop-portal wev)
 fi
 
 missing=()

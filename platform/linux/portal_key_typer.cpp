@@ -233,6 +233,9 @@ void PortalKeyTyper::sessionClosed() {
 
 void PortalKeyTyper::closeSession(int waitMs) {
     ++m_attempt;
+    m_keys.clear();
+    m_keyInFlight.reset();
+    ++m_keySerial;
     if (!m_requestPath.isEmpty()) {
         // A consent dialog may still be up: it is withdrawn.
         m_bus.disconnect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
@@ -304,23 +307,66 @@ void PortalKeyTyper::typeStrokes(const KeySequence& keys, bool wait) {
         report(m_failure ? m_failure->reason : "no remote desktop session was opened");
         return;
     }
-    QDBusPendingCall last = QDBusPendingCall::fromCompletedCall(QDBusMessage());
-    for (const KeyEvent& event : keysymEvents(keys.strokes)) {
-        QDBusMessage call = portalCall("NotifyKeyboardKeysym");
-        call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << int(event.key)
-             << uint(event.down ? 1 : 0);
-        last = m_bus.asyncCall(call, AnswerLimitMs);
-        auto* watcher = new QDBusPendingCallWatcher(last, &m_watchers);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
-                         [this](QDBusPendingCallWatcher* done) {
-                             done->deleteLater();
-                             if (done->isError())
-                                 report(callFailure(done->error()).reason);
-                         });
-    }
-    // The portal answers in order: once the last key is answered, every key has gone out.
+    const auto events = keysymEvents(keys.strokes);
+    m_keys.insert(m_keys.end(), events.begin(), events.end());
     if (wait)
-        last.waitForFinished();
+        sendKeysNow();
+    else
+        sendNextKey();
+}
+
+QDBusMessage PortalKeyTyper::keyCall(const KeyEvent& event) const {
+    QDBusMessage call = portalCall("NotifyKeyboardKeysym");
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << int(event.key)
+         << uint(event.down ? 1 : 0);
+    return call;
+}
+
+// One key at a time: the portal handles each call in a thread of its own, so keys sent together
+// can reach the desktop in any order, and Alt+F become an F. It hands a key on before it
+// answers, so each answer clears the way for the next key.
+void PortalKeyTyper::sendNextKey() {
+    if (m_keyInFlight || m_keys.empty())
+        return;
+    m_keyInFlight = m_bus.asyncCall(keyCall(m_keys.front()), AnswerLimitMs);
+    m_keys.pop_front();
+    auto* watcher = new QDBusPendingCallWatcher(*m_keyInFlight, &m_watchers);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
+                     [this, serial = ++m_keySerial](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         if (serial != m_keySerial)
+                             return;
+                         m_keyInFlight.reset();
+                         if (done->isError())
+                             return keyLost(done->error());
+                         sendNextKey();
+                     });
+}
+
+// The same order, waited for here without an event loop of its own: no other handler runs
+// meanwhile.
+void PortalKeyTyper::sendKeysNow() {
+    if (m_keyInFlight) {
+        m_keyInFlight->waitForFinished();
+        ++m_keySerial; // its answer is taken here
+        const QDBusError error = m_keyInFlight->error();
+        m_keyInFlight.reset();
+        if (error.isValid())
+            return keyLost(error);
+    }
+    while (!m_keys.empty()) {
+        const QDBusMessage answer =
+            m_bus.call(keyCall(m_keys.front()), QDBus::Block, AnswerLimitMs);
+        m_keys.pop_front();
+        if (answer.type() == QDBusMessage::ErrorMessage)
+            return keyLost(QDBusError(answer));
+    }
+}
+
+// The keys after a lost one would make another shortcut: they are dropped.
+void PortalKeyTyper::keyLost(const QDBusError& error) {
+    m_keys.clear();
+    report(callFailure(error).reason);
 }
 
 void PortalKeyTyper::report(const std::string& reason) {

@@ -13,6 +13,7 @@
 // power-off. Where no portal offers a remote desktop at all, the keys go the X11 way instead,
 // which still reaches X11 windows.
 
+#include "core/key_events.h"
 #include "core/report_throttle.h"
 #include "platform/diagnostics.h"
 #include "platform/key_typer.h"
@@ -20,10 +21,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,8 +55,8 @@ public:
 
     void prepare() override;
     void release() override;
-    // Sends each press and release as a keysym. With `wait`, returns once the portal has
-    // answered the last one.
+    // Sends each press and release as a keysym, in order, each once the portal has answered the
+    // one before. With `wait`, returns once it has answered the last one.
     void typeStrokes(const KeySequence& keys, bool wait) override;
 
     State state() const { return m_state; }
@@ -81,6 +84,10 @@ private:
     void closeSession(int waitMs);
     void fail(const Failure& failure);
     static Failure callFailure(const QDBusError& error);
+    QDBusMessage keyCall(const KeyEvent& event) const;
+    void sendNextKey();
+    void sendKeysNow();
+    void keyLost(const QDBusError& error);
     void report(const std::string& reason);
 
     Diagnostics& m_diagnostics;
@@ -97,6 +104,9 @@ private:
     unsigned m_attempt = 0;           // each arming's answers are told from a former one's
     std::optional<Failure> m_failure; // why the session is not open, once it has failed
     unsigned m_tokens = 0;
+    std::deque<KeyEvent> m_keys;                   // still to send
+    std::optional<QDBusPendingCall> m_keyInFlight; // sent, not yet answered
+    unsigned m_keySerial = 0; // tells the answer awaited from one already taken or dropped
     ReportOnce m_reported;
     // Parent of the watchers of answers, so that one arriving after this object finds nobody.
     QObject m_watchers;

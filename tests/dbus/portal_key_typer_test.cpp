@@ -110,10 +110,10 @@ protected:
         return found;
     }
 
-    void type(const std::string& keyText) {
+    void type(const std::string& keyText, bool wait = true) {
         ParsedKeyText parsed = parseKeyText(keyText);
         ASSERT_TRUE(parsed.ok()) << parsed.error;
-        typer->typeStrokes({keyText, std::move(parsed.strokes)}, true);
+        typer->typeStrokes({keyText, std::move(parsed.strokes)}, wait);
     }
 
     std::unique_ptr<StandIn> portal;
@@ -179,30 +179,52 @@ TEST_F(PortalKeyTyperTest, APortalThatRemembersIsHandedBackItsLatestToken) {
     EXPECT_TRUE(told.empty());
 }
 
-TEST_F(PortalKeyTyperTest, TypesEachKeyAsKeysymPressAndReleaseWithItsModifiersAround) {
+// A real portal hands each call to a thread of its own: a key sent before the one ahead of it
+// is answered may overtake it. The stand-in answers each key late and counts the keys still
+// unanswered when the next arrives.
+TEST_F(PortalKeyTyperTest, TypesEachKeyAsKeysymPressAndReleaseWithItsModifiersAroundOneAtATime) {
     const std::pair<std::string, std::vector<std::string>> Cases[] = {
         {"%{F}", {"65513:1", "102:1", "102:0", "65513:0"}}, // Alt_L around f
         {"{Tab}", {"65289:1", "65289:0"}},
         {"{Enter}", {"65293:1", "65293:0"}}, // Return
         {"a", {"97:1", "97:0"}},
     };
-    startPortal();
+    startPortal({"--key-delay", "10"});
     prepare();
     ASSERT_EQ(typer->state(), State::Open);
     const std::string session = callsTo(Start).at(0).args.at("session");
     std::size_t sent = 0;
-    for (const auto& [keyText, expected] : Cases) {
-        SCOPED_TRACE(keyText);
-        type(keyText);
-        const auto keys = callsTo(Keysym);
-        std::vector<std::string> got;
-        for (std::size_t i = sent; i < keys.size(); ++i) {
-            got.push_back(keys[i].args.at("keysym") + ":" + keys[i].args.at("state"));
-            EXPECT_EQ(keys[i].args.at("session"), session);
+    for (const bool wait : {true, false}) {
+        for (const auto& [keyText, expected] : Cases) {
+            SCOPED_TRACE(keyText + (wait ? ", waited for" : ", not waited for"));
+            type(keyText, wait);
+            if (!wait) {
+                ASSERT_TRUE(
+                    spinUntil([&] { return callsTo(Keysym).size() >= sent + expected.size(); }));
+            }
+            const auto keys = callsTo(Keysym);
+            std::vector<std::string> got;
+            for (std::size_t i = sent; i < keys.size(); ++i) {
+                got.push_back(keys[i].args.at("keysym") + ":" + keys[i].args.at("state"));
+                EXPECT_EQ(keys[i].args.at("session"), session);
+                EXPECT_EQ(keys[i].args.at("unanswered"), "0") << "sent before the key ahead "
+                                                                 "was answered";
+            }
+            sent = keys.size();
+            EXPECT_EQ(got, expected);
         }
-        sent = keys.size();
-        EXPECT_EQ(got, expected);
     }
+    // Not waited for, then waited for at once: still one at a time, in order.
+    type("a", false);
+    type("{Tab}");
+    spinFor(50);
+    const auto keys = callsTo(Keysym);
+    std::vector<std::string> got;
+    for (std::size_t i = sent; i < keys.size(); ++i) {
+        got.push_back(keys[i].args.at("keysym") + ":" + keys[i].args.at("state"));
+        EXPECT_EQ(keys[i].args.at("unanswered"), "0");
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"97:1", "97:0", "65289:1", "65289:0"}));
     EXPECT_TRUE(diagnostics.lines.empty()) << diagnostics.lines.front();
 }
 

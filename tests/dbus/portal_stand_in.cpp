@@ -3,12 +3,14 @@
 // so that the program's way to the keys on Wayland can be followed without a compositor.
 //
 // Usage:
-//   nuvra_portal_stand_in --log FILE [--version N] [--answer METHOD=RESPONSE]...
+//   nuvra_portal_stand_in --log FILE [--version N] [--key-delay MS] [--answer METHOD=RESPONSE]...
 //
 //   --log FILE                every call received is appended to FILE as one line
 //   --version N               the RemoteDesktop version it claims (1, the default, as Debian 12's
 //                             portal; from 2 on it remembers grants with restore tokens); 0 for a
 //                             portal without the interface, as one whose desktop has no backend
+//   --key-delay MS            each NotifyKeyboardKeysym is answered MS milliseconds late, as a
+//                             real portal, which hands each call to a thread of its own, may
 //   --answer METHOD=RESPONSE  how the request of CreateSession, SelectDevices or Start ends: the
 //                             Response code (0 granted, the default; 1 cancelled by the user;
 //                             2 failed), or "silent" for none, as while a consent dialog is up
@@ -26,7 +28,8 @@
 //       [persist_mode=2] [restore_token=TOKEN]
 //   <ms> org.freedesktop.portal.RemoteDesktop.Start request=PATH session=PATH
 //   <ms> org.freedesktop.portal.RemoteDesktop.NotifyKeyboardKeysym session=PATH keysym=65513
-//       state=1
+//       state=1 unanswered=0   (the keys received before it and not yet answered: a real portal
+//                               may pass on such keys in any order)
 //   <ms> org.freedesktop.portal.Session.Close session=PATH
 //   <ms> org.freedesktop.portal.Request.Close request=PATH
 //   <ms> org.freedesktop.DBus.Properties.Get property=org.freedesktop.portal.RemoteDesktop.version
@@ -49,6 +52,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -71,8 +75,10 @@ QString objectPath(const QVariant& value) {
 
 class Portal : public QDBusVirtualObject {
 public:
-    Portal(uint version, std::map<QString, int> answers, CallLog& log, QDBusConnection bus)
-        : m_version(version), m_answers(std::move(answers)), m_log(log), m_bus(std::move(bus)) {}
+    Portal(uint version, int keyDelayMs, std::map<QString, int> answers, CallLog& log,
+           QDBusConnection bus)
+        : m_version(version), m_keyDelayMs(keyDelayMs), m_answers(std::move(answers)), m_log(log),
+          m_bus(std::move(bus)) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -92,11 +98,21 @@ public:
                 return request(message, connection, qdbus_cast<QVariantMap>(args.at(2)),
                                objectPath(args.at(0)));
             if (message.member() == "NotifyKeyboardKeysym" && signature == "oa{sv}iu") {
-                m_log.append(called + QString(" session=%1 keysym=%2 state=%3")
+                m_log.append(called + QString(" session=%1 keysym=%2 state=%3 unanswered=%4")
                                           .arg(objectPath(args.at(0)))
                                           .arg(args.at(2).toInt())
-                                          .arg(args.at(3).toUInt()));
-                connection.send(message.createReply());
+                                          .arg(args.at(3).toUInt())
+                                          .arg(m_unansweredKeys));
+                if (m_keyDelayMs == 0) {
+                    connection.send(message.createReply());
+                    return true;
+                }
+                message.setDelayedReply(true);
+                ++m_unansweredKeys;
+                QTimer::singleShot(m_keyDelayMs, [this, reply = message.createReply()] {
+                    --m_unansweredKeys;
+                    m_bus.send(reply);
+                });
                 return true;
             }
         } else if (message.interface() == "org.freedesktop.portal.Session" &&
@@ -185,6 +201,8 @@ private:
     }
 
     uint m_version;
+    int m_keyDelayMs;
+    int m_unansweredKeys = 0;
     std::map<QString, int> m_answers;
     CallLog& m_log;
     QDBusConnection m_bus;
@@ -197,7 +215,7 @@ private:
 int usage(const char* why) {
     std::fprintf(stderr,
                  "nuvra_portal_stand_in: %s\n"
-                 "usage: nuvra_portal_stand_in --log FILE [--version N] "
+                 "usage: nuvra_portal_stand_in --log FILE [--version N] [--key-delay MS] "
                  "[--answer METHOD=RESPONSE]...\n",
                  why);
     return 2;
@@ -210,6 +228,7 @@ int main(int argc, char* argv[]) {
     QString logPath;
     std::map<QString, int> answers;
     uint version = 1;
+    int keyDelayMs = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
@@ -222,6 +241,11 @@ int main(int argc, char* argv[]) {
             version = value.toUInt(&isNumber);
             if (!isNumber)
                 return usage("--version takes a number");
+        } else if (args[i] == "--key-delay") {
+            bool isNumber = false;
+            keyDelayMs = value.toInt(&isNumber);
+            if (!isNumber || keyDelayMs < 0)
+                return usage("--key-delay takes a number of milliseconds");
         } else if (args[i] == "--answer") {
             const QStringList parts = value.split('=');
             bool isNumber = false;
@@ -242,7 +266,7 @@ int main(int argc, char* argv[]) {
     SessionStandIn standIn("nuvra_portal_stand_in");
     if (const int status = standIn.connect(logPath))
         return status;
-    Portal portal(version, answers, standIn.log(), standIn.bus());
+    Portal portal(version, keyDelayMs, answers, standIn.log(), standIn.bus());
     return standIn.serve(Path, portal, QDBusConnection::SubPath, Service,
                          [&](const QString& line) { portal.command(line); });
 }

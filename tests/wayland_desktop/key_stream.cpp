@@ -1,0 +1,68 @@
+#include "key_stream.h"
+
+#include "core/key_events.h"
+#include "platform/linux/x_keysyms.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+namespace nuvra::test {
+
+namespace {
+
+unsigned modifierKeysym(Modifier modifier) {
+    switch (modifier) {
+    case Modifier::Ctrl:
+        return XK_Control_L;
+    case Modifier::Alt:
+        return XK_Alt_L;
+    case Modifier::Shift:
+        break;
+    }
+    return XK_Shift_L;
+}
+
+} // namespace
+
+std::vector<std::string> eventsOf(const std::vector<KeySequence>& sequences) {
+    std::vector<std::string> events;
+    for (const KeySequence& sequence : sequences) {
+        const auto typed = keyEvents(
+            sequence.strokes,
+            [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
+            modifierKeysym);
+        for (const KeyEvent& event : typed)
+            events.push_back(describe(ReceivedKey{event.key, event.down}));
+    }
+    return events;
+}
+
+std::vector<std::string> described(const std::vector<ReceivedKey>& keys) {
+    std::vector<std::string> events;
+    for (const ReceivedKey& key : keys)
+        events.push_back(describe(key));
+    return events;
+}
+
+std::size_t strayKey(const std::vector<std::string>& received,
+                     const std::vector<std::vector<std::string>>& sets) {
+    std::size_t at = 0;
+    while (at < received.size()) {
+        const auto set = std::find_if(sets.begin(), sets.end(), [&](const auto& keys) {
+            return keys.front() == received[at];
+        });
+        if (set == sets.end())
+            return at;
+        for (const std::string& key : *set) {
+            if (at == received.size())
+                break;
+            if (received[at] != key)
+                return at;
+            ++at;
+        }
+    }
+    return at;
+}
+
+} // namespace nuvra::test
