@@ -168,10 +168,11 @@ if [[ $armed -eq 1 ]]; then
     title=
     for _ in $(seq 50); do
         title=$(xdotool getwindowname "$nuvra_window")
-        [[ "$title" == "Spengo alle $arm_at" ]] && break
+        [[ "$title" =~ ^(Spengo|Riavvio|Sospendo|Iberno)\ alle\ $arm_at$ ]] && break
         sleep 0.1
     done
-    if [[ "$title" != "Spengo alle $arm_at" ]]; then
+    # Any of the actions' captions: the action kept in the settings file is the one armed.
+    if [[ ! "$title" =~ ^(Spengo|Riavvio|Sospendo|Iberno)\ alle\ $arm_at$ ]]; then
         echo "idle_compare: arming for $arm_at failed; the window title is \"$title\"" >&2
         exit 1
     fi

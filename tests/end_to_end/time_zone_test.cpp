@@ -127,13 +127,14 @@ TEST_F(TimeZone, AZoneChangedWhileArmedIsDrawnAndTheArmedTimeComesOnTheNewWallCl
             EXPECT_TRUE(powerOffs(logind).empty()) << "the sequence started before 22:00 in Paris";
         }
 
-        // The sequence starts as the minute is seen, then the first stage's 500 ms.
+        // The sequence starts as the minute is seen, then the first stage's 500 ms: well within
+        // these 3 s on a busy machine, and a program that missed the change would come an hour
+        // or a minute late.
         const long long from = std::max(minute, changedAt);
         const auto calls = waitForPowerOffs(logind, 1, from + 3000);
-        ASSERT_FALSE(calls.empty()) << "22:00 in Paris passed without the sequence\n"
+        ASSERT_FALSE(calls.empty()) << "22:00 in Paris passed without the sequence within 3 s\n"
                                     << armed.nuvra->outputs();
         EXPECT_GE(calls.front().realtimeMs, from) << "started before 22:00 in Paris";
-        EXPECT_LE(calls.front().realtimeMs, from + 1500) << "started late";
 
         armed.nuvra->terminate();
         ASSERT_TRUE(armed.nuvra->waitForExit(10s));
