@@ -14,6 +14,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/tray_icon_notices.h"
 #include "platform/qt/x11_settle.h"
 #include "platform/simulated/simulated_services.h"
 #include "platform/stderr_diagnostics.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QImage>
 #include <cstdlib>
 #include <memory>
@@ -89,7 +91,7 @@ public:
         const bool wayland = waylandSession();
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(
-                m_clock, m_desktopNotices, wayland ? simulatedKeyRoute() : nullptr);
+                m_clock, m_notices, wayland ? simulatedKeyRoute() : nullptr);
             return;
         }
         auto xtest = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
@@ -114,7 +116,7 @@ public:
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics);
         return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_desktopNotices};
+                m_settings, m_dialogs, m_diagnostics, m_notices};
     }
     void finish() override {
         if (m_logind)
@@ -140,6 +142,9 @@ private:
         NoticeLook{QGuiApplication::desktopFileName(), QStringLiteral("nuvra"),
                    QImage(QStringLiteral(":/nuvra/nuvra-256.png"))
                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)}};
+    // The icon in the tray while armed; the warnings stay desktop notifications.
+    qt::TrayIconNotices m_notices{m_desktopNotices, m_toolkit.dispatch(),
+                                  QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
