@@ -80,6 +80,11 @@ std::unique_ptr<StandIn> StandIn::portal(const QStringList& options) {
         new StandIn(NUVRA_PORTAL_STAND_IN, options, "org.freedesktop.portal.Desktop"));
 }
 
+std::unique_ptr<StandIn> StandIn::statusNotifierWatcher() {
+    return std::unique_ptr<StandIn>(
+        new StandIn(NUVRA_STATUS_NOTIFIER_STAND_IN, {}, "org.kde.StatusNotifierWatcher"));
+}
+
 void StandIn::command(const std::string& line) {
     m_process.write(QByteArray::fromStdString(line + "\n"));
     m_process.waitForBytesWritten(1000);

@@ -65,6 +65,8 @@ public:
     static std::unique_ptr<StandIn> notifications(const QStringList& options = {});
     // nuvra_portal_stand_in on the session's private session bus, likewise.
     static std::unique_ptr<StandIn> portal(const QStringList& options = {});
+    // nuvra_status_notifier_stand_in on the session's private session bus: a desktop's tray.
+    static std::unique_ptr<StandIn> statusNotifierWatcher();
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -74,7 +76,7 @@ public:
     std::vector<LoggedCall> calls() const;
     // The calls, once there are at least `count` of them or ten seconds have passed.
     std::vector<LoggedCall> waitForCalls(std::size_t count) const;
-    // Writes a line to the stand-in's standard input (the notifications stand-in's commands).
+    // Writes a line to the stand-in's standard input (the commands of the session bus's stand-ins).
     void command(const std::string& line);
 
 private:
