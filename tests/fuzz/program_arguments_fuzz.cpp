@@ -1,7 +1,7 @@
 // The program's own arguments: any argument list gives exactly one decision, and a refusal says
 // what was wrong.
 
-#include "app/program_arguments.h"
+#include "core/command_line.h"
 #include "fuzz_check.h"
 
 #include <string>
