@@ -10,11 +10,15 @@ namespace {
 
 using Action = CommandLineRequest::Action;
 
-CommandLineRequest refused(std::string error) {
+CommandLineRequest only(Action action, std::string error = {}) {
     CommandLineRequest request;
-    request.action = Action::Error;
+    request.action = action;
     request.error = std::move(error);
     return request;
+}
+
+CommandLineRequest refused(std::string error) {
+    return only(Action::Error, std::move(error));
 }
 
 bool allDigits(const std::string& s) {
@@ -32,9 +36,9 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         // Answered whatever else is asked.
         if (arg == "--help" || arg == "-h")
-            return {.action = Action::Help};
+            return only(Action::Help);
         if (arg == "--version" || arg == "-v")
-            return {.action = Action::Version};
+            return only(Action::Version);
         if (arg == "--simulate") {
             request.simulate = true;
             continue;
