@@ -66,7 +66,9 @@ public:
                                               std::optional<ShutdownAction> action);
     // Arms so once the window has loaded, for a start that comes with a time to arm for.
     void armOnceLoaded(std::string time, std::optional<ShutdownAction> action) {
-        m_armAtLoad = [this, time = std::move(time), action] { return onArmRequested(time, action); };
+        m_armAtLoad = [this, time = std::move(time), action] {
+            return onArmRequested(time, action);
+        };
     }
 
     const HandStyles& hands() const { return m_hands; }

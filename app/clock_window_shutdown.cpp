@@ -1,10 +1,10 @@
 #include "clock_window.h"
 
 #include "clock_window_design.h"
+#include "core/countdown.h"
 #include "core/inhibitor_lines.h"
 #include "core/italian_texts.h"
 #include "core/palette.h"
-#include "core/countdown.h"
 #include "core/time_text.h"
 
 namespace nuvra {

@@ -71,8 +71,8 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
                 return refused(text::invalidTime(value));
             request.armText = *time;
         } else {
-            const auto minutes = allDigits(value) ? typedCountdownMinutes("+" + value)
-                                                  : std::nullopt;
+            const auto minutes =
+                allDigits(value) ? typedCountdownMinutes("+" + value) : std::nullopt;
             if (!minutes)
                 return refused(text::invalidCountdown(value));
             request.armText = "+" + std::to_string(*minutes);

@@ -11,10 +11,10 @@ namespace nuvra {
 // What the program was asked on its command line, read once here.
 struct CommandLineRequest {
     enum class Action {
-        Run,     // the clock, or the running one raised
-        Arm,     // the clock armed for `armText`, the running one or a fresh one
-        Cancel,  // the running clock disarmed
-        Status,  // what the running clock is armed for
+        Run,    // the clock, or the running one raised
+        Arm,    // the clock armed for `armText`, the running one or a fresh one
+        Cancel, // the running clock disarmed
+        Status, // what the running clock is armed for
         Help,
         Version,
         Error,

@@ -24,7 +24,7 @@ struct ClockState {
 // Arms for the box's text as if typed there, with `action` chosen first when given; returns the
 // refusal, in Italian, or nothing once armed.
 using ArmRequest = std::function<std::optional<std::string>(const std::string& time,
-                                                             std::optional<ShutdownAction> action)>;
+                                                            std::optional<ShutdownAction> action)>;
 
 // The running clock as the session reaches it. A binding runs the requests as window handlers.
 class ClockService {

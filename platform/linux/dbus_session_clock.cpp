@@ -22,8 +22,7 @@ DBusClockService::DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagn
                                             QDBusConnection::ExportAllProperties);
     if (!m_registered || !m_bus.registerService(QString::fromLatin1(ClockBusName)))
         diagnostics.report(std::string("nuvra: cannot own ") + ClockBusName +
-                           " on the session bus (" +
-                           m_bus.lastError().message().toStdString() +
+                           " on the session bus (" + m_bus.lastError().message().toStdString() +
                            "); other starts of the program will not reach this clock");
 }
 
@@ -47,7 +46,8 @@ void DBusClockService::publish(const ClockState& state) {
     if (state.shutdownTime != m_state.shutdownTime)
         changed.insert(QStringLiteral("ShutdownTime"), QString::fromStdString(state.shutdownTime));
     if (state.action != m_state.action)
-        changed.insert(QStringLiteral("Action"), QString::fromLatin1(storedActionName(state.action)));
+        changed.insert(QStringLiteral("Action"),
+                       QString::fromLatin1(storedActionName(state.action)));
     m_state = state;
     if (!m_registered)
         return;
@@ -123,7 +123,8 @@ public:
         const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(0));
         ClockState state;
         state.armed = properties.value(QStringLiteral("Armed")).toBool();
-        state.shutdownTime = properties.value(QStringLiteral("ShutdownTime")).toString().toStdString();
+        state.shutdownTime =
+            properties.value(QStringLiteral("ShutdownTime")).toString().toStdString();
         state.action =
             parseStoredAction(properties.value(QStringLiteral("Action")).toString().toStdString())
                 .value_or(ShutdownAction::PowerOff);
@@ -149,8 +150,8 @@ private:
     }
     static QDBusMessage checked(const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ErrorMessage)
-            throw PlatformError((reply.errorName() + QStringLiteral(": ") + reply.errorMessage())
-                                    .toStdString());
+            throw PlatformError(
+                (reply.errorName() + QStringLiteral(": ") + reply.errorMessage()).toStdString());
         return reply;
     }
 

@@ -114,8 +114,8 @@ public:
     Services services() override {
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
-        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_desktopNotices, m_session};
+        return {m_clock,   *m_keys,       *m_powerOff,      *m_systemTime, m_settings,
+                m_dialogs, m_diagnostics, m_desktopNotices, m_session};
     }
     void finish() override {
         if (m_logind)

@@ -47,8 +47,8 @@ public:
     Services services() override {
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
-        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_trayNotices, m_session};
+        return {m_clock,   *m_keys,       *m_powerOff,   *m_systemTime, m_settings,
+                m_dialogs, m_diagnostics, m_trayNotices, m_session};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}

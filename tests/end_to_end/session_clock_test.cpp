@@ -104,8 +104,8 @@ TEST_F(SessionClock, ArmsTheRunningClockAsTypedAndAnswersStatusAndCancel) {
     const QString time = farTime();
     const std::string caption = "Riavvio alle " + time.toStdString();
 
-    Answer armed = runNuvra({QStringLiteral("--at"), time, QStringLiteral("--action"),
-                             QStringLiteral("reboot")});
+    Answer armed = runNuvra(
+        {QStringLiteral("--at"), time, QStringLiteral("--action"), QStringLiteral("reboot")});
     EXPECT_EQ(armed.status, 0) << armed.error;
     EXPECT_TRUE(m_window->waitForCaption(caption, 5s)) << m_window->caption();
     const Answer status = runNuvra({QStringLiteral("--status")});
@@ -153,9 +153,8 @@ TEST_F(SessionClock, WithNoClockRunningStatusAndCancelSaySoAndArmingStartsOneArm
 
     // A countdown of a day less a minute ends in the minute it was started in.
     const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-    ASSERT_NO_FATAL_FAILURE(
-        startClock({QStringLiteral("--in"), QStringLiteral("1439"), QStringLiteral("--action"),
-                    QStringLiteral("suspend")}));
+    ASSERT_NO_FATAL_FAILURE(startClock({QStringLiteral("--in"), QStringLiteral("1439"),
+                                        QStringLiteral("--action"), QStringLiteral("suspend")}));
     const QString after = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     EXPECT_TRUE(m_window->waitForCaption("Sospendo alle " + before.toStdString(), 5s) ||
                 m_window->caption() == "Sospendo alle " + after.toStdString())
@@ -197,8 +196,7 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     const QString time = farTime();
     QString typed = time;
     typed.replace(QLatin1Char(':'), QLatin1Char('.'));
-    const QDBusMessage armed =
-        call(QStringLiteral("Arm"), {typed, QStringLiteral("suspend")});
+    const QDBusMessage armed = call(QStringLiteral("Arm"), {typed, QStringLiteral("suspend")});
     EXPECT_EQ(armed.type(), QDBusMessage::ReplyMessage) << armed.errorMessage().toStdString();
     const QVariantMap armedState{{QStringLiteral("Armed"), true},
                                  {QStringLiteral("ShutdownTime"), time},
@@ -212,8 +210,7 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     // The action chosen, then armed, then disarmed: each change said once, with what changed.
     const std::vector<std::pair<QString, QVariantMap>> expected{
         {Interface, {{QStringLiteral("Action"), QStringLiteral("suspend")}}},
-        {Interface,
-         {{QStringLiteral("Armed"), true}, {QStringLiteral("ShutdownTime"), time}}},
+        {Interface, {{QStringLiteral("Armed"), true}, {QStringLiteral("ShutdownTime"), time}}},
         {Interface,
          {{QStringLiteral("Armed"), false}, {QStringLiteral("ShutdownTime"), QString()}}},
     };
