@@ -8,6 +8,7 @@
 #include "properties_changes.h"
 #include "window_driver.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -38,7 +39,9 @@ struct Answer {
 Answer runNuvra(const QStringList& arguments) {
     ScratchHome home;
     EXPECT_TRUE(home.failure().empty()) << home.failure();
-    NuvraProcess nuvra(home, {.arguments = arguments});
+    Launch launch;
+    launch.arguments = arguments;
+    NuvraProcess nuvra(home, launch);
     EXPECT_TRUE(nuvra.failure().empty()) << nuvra.failure();
     if (!nuvra.waitForExit(10s)) {
         ADD_FAILURE() << "nuvra " << arguments.join(QLatin1Char(' ')).toStdString()
@@ -57,17 +60,22 @@ QString farTime() {
 
 class SessionClock : public EndToEndTest {
 protected:
-    // The clock of this session, started as `arguments` say, with its window shown and its
-    // name owned.
+    // The clock of this session, started as `arguments` say, its name owned; without arguments,
+    // its window shown too.
     void startClock(const QStringList& arguments = {}) {
         ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
-        m_clock.emplace(m_home, Launch{.arguments = arguments});
+        Launch launch;
+        launch.arguments = arguments;
+        m_clock.emplace(m_home, launch);
         ASSERT_TRUE(m_clock->failure().empty()) << m_clock->failure();
-        m_window = ClockWindow::waitFor(m_clock->pid(), 10s);
-        ASSERT_TRUE(m_window) << "nuvra showed no window\n" << m_clock->outputs();
         ASSERT_TRUE(spinUntil([] { return sessionNameIsOwned(BusName); }))
             << "nuvra does not own " << BusName.toStdString() << "\n"
             << m_clock->outputs();
+        // Found by the caption it starts with: an armed start's already announces the time.
+        if (arguments.isEmpty()) {
+            m_window = ClockWindow::waitFor(m_clock->pid(), 10s);
+            ASSERT_TRUE(m_window) << "nuvra showed no window\n" << m_clock->outputs();
+        }
     }
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) {
@@ -88,6 +96,10 @@ TEST_F(SessionClock, ASecondStartRaisesTheRunningClockAndEnds) {
     ASSERT_TRUE(elsewhere.failure().empty()) << elsewhere.failure();
     elsewhere.takeFocus();
     ASSERT_EQ(focusedWindow(), elsewhere.id());
+    // The pointer passes over the clock, as the user's would: with no window manager, the X
+    // server takes a focus request only as recent as the last event the program saw.
+    runXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                QString::number(m_window->id()), QStringLiteral("20"), QStringLiteral("20")});
 
     const Answer second = runNuvra({});
     EXPECT_EQ(second.status, 0) << second.error;
@@ -129,7 +141,8 @@ TEST_F(SessionClock, ArmsTheRunningClockAsTypedAndAnswersStatusAndCancel) {
     // A refused time leaves the running clock as it was.
     const Answer refused = runNuvra({QStringLiteral("--at"), QStringLiteral("25:00")});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.error.substr(0, 44), "nuvra: Orario inserito non valido... 25:00\nUso");
+    const std::string reason = "nuvra: Orario inserito non valido... 25:00\nUso";
+    EXPECT_EQ(refused.error.substr(0, reason.size()), reason);
     EXPECT_EQ(m_window->caption(), shown);
 
     Answer cancel = runNuvra({QStringLiteral("--cancel")});
@@ -151,17 +164,21 @@ TEST_F(SessionClock, WithNoClockRunningStatusAndCancelSaySoAndArmingStartsOneArm
     EXPECT_EQ(cancel.status, 0);
     EXPECT_EQ(cancel.output, "Nuvra non è in esecuzione\n");
 
-    // A countdown of a day less a minute ends in the minute it was started in.
-    const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-    ASSERT_NO_FATAL_FAILURE(startClock({QStringLiteral("--in"), QStringLiteral("1439"),
+    // Ten hours from the minute it was started in, as the box reckons "+600".
+    const QTime before = QTime::currentTime();
+    ASSERT_NO_FATAL_FAILURE(startClock({QStringLiteral("--in"), QStringLiteral("600"),
                                         QStringLiteral("--action"), QStringLiteral("suspend")}));
-    const QString after = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-    EXPECT_TRUE(m_window->waitForCaption("Sospendo alle " + before.toStdString(), 5s) ||
-                m_window->caption() == "Sospendo alle " + after.toStdString())
-        << m_window->caption();
+    const QTime after = QTime::currentTime();
+    const auto endOf = [](QTime start) {
+        const QTime end = start.addSecs(600 * 60);
+        return "Sospendo alle " + end.addSecs(end.second() || end.msec() ? 60 : 0)
+                                      .toString(QStringLiteral("HH:mm"))
+                                      .toStdString();
+    };
     const Answer running = runNuvra({QStringLiteral("--status")});
     EXPECT_EQ(running.status, 0);
-    EXPECT_EQ(running.output, m_window->caption() + "\n");
+    EXPECT_TRUE(running.output == endOf(before) + "\n" || running.output == endOf(after) + "\n")
+        << running.output;
     EXPECT_EQ(m_clock->standardError(), "");
 }
 
