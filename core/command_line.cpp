@@ -71,11 +71,13 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
                 return refused(text::invalidTime(value));
             request.armText = *time;
         } else {
-            const auto minutes =
-                allDigits(value) ? typedCountdownMinutes("+" + value) : std::nullopt;
+            // Appended, not "+" + value: GCC 12's -Wrestrict misreads that at -O3.
+            std::string countdown(1, '+');
+            countdown.append(value);
+            const auto minutes = allDigits(value) ? typedCountdownMinutes(countdown) : std::nullopt;
             if (!minutes)
                 return refused(text::invalidCountdown(value));
-            request.armText = "+" + std::to_string(*minutes);
+            request.armText = std::string(1, '+').append(std::to_string(*minutes));
         }
     }
     if (!armOption.empty() && !soleOption.empty())
