@@ -69,8 +69,9 @@ void DBusClockService::Arm(const QString& time, const QString& action) {
     if (!refusal && m_arm &&
         !m_dispatch.run("arming the switch-off for another start of the program",
                         [&] { refusal = m_arm(time.toStdString(), chosen); }))
-        refusal = "the clock failed to arm; its standard error says why";
-    if (refusal)
+        sendErrorReply(QDBusError::Failed, QStringLiteral("the clock failed to arm; its standard "
+                                                          "error says why"));
+    else if (refusal)
         sendErrorReply(QString::fromLatin1(ClockRefusedError), QString::fromStdString(*refusal));
 }
 
