@@ -39,7 +39,7 @@ std::optional<int> askRunningClock(const CommandLineRequest& request) {
             const bool armed = running->state().armed;
             if (armed)
                 running->disarm();
-            std::cout << (armed ? text::Disarmed : text::NothingArmed) << "\n";
+            std::cout << (armed ? text::ArmingCancelled : text::NothingArmed) << "\n";
             return 0;
         }
         case Action::Status: {

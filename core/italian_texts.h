@@ -182,7 +182,7 @@ inline std::string actionWithoutTime() {
 inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
 // What --status and --cancel answer; --status prints the armed caption when armed.
 inline constexpr const char* NothingArmed = "Nessuno spegnimento programmato";
-inline constexpr const char* Disarmed = "Spegnimento programmato annullato";
+inline constexpr const char* ArmingCancelled = "Spegnimento programmato annullato";
 inline constexpr const char* NotRunning = "Nuvra non è in esecuzione";
 inline std::string unreachableClock(const std::string& reason) {
     return "impossibile raggiungere il Nuvra in esecuzione: " + reason;
