@@ -45,6 +45,13 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     m_services.notices.setResponses({"disarming the switch-off", [this] { onDisarmClicked(); }},
                                     {"putting the switch-off off", [this] { onSnoozeChosen(); }},
                                     {"showing the window", [this] { onNoticeClicked(); }});
+    m_services.session.setRequests(
+        [this](const std::string& time, std::optional<ShutdownAction> action) {
+            return onArmRequested(time, action);
+        },
+        {"disarming the switch-off for another start of the program",
+         [this] { onDisarmClicked(); }},
+        {"showing the window for another start of the program", [this] { onNoticeClicked(); }});
 }
 
 void ClockWindow::createMenus() {
@@ -78,6 +85,10 @@ void ClockWindow::onLoad() {
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
     m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
     loadAction();
+    publishState();
+    if (m_armAtLoad)
+        if (const auto refusal = m_armAtLoad())
+            m_services.diagnostics.report("nuvra: " + *refusal);
 }
 
 short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {

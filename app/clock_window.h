@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "platform/toolkit.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,7 +50,7 @@ public:
     void onArmClicked();
     void onDisarmClicked();
     // An item of the Azione submenu, which is offered only while disarmed.
-    void onActionChosen(ShutdownAction action) { m_shutdown.chooseAction(action); }
+    void onActionChosen(ShutdownAction action);
     // Opzioni greys and checks its items as things stand.
     void onOptionsMenuOpening();
     void onShutdownTimeEdited();
@@ -58,6 +59,17 @@ public:
     void onNoticeClicked();
     // "Rimanda di 10 minuti", on a warning or wherever the platform offers it.
     void onSnoozeChosen();
+    // Another start of the program arms the clock: the time goes into the box and Attiva is
+    // pressed, `action` chosen first (disarming to change it, as the menu asks); a time the box
+    // would refuse is returned as the refusal, in Italian, and nothing changes.
+    std::optional<std::string> onArmRequested(const std::string& time,
+                                              std::optional<ShutdownAction> action);
+    // Arms so once the window has loaded, for a start that comes with a time to arm for.
+    void armOnceLoaded(std::string time, std::optional<ShutdownAction> action) {
+        m_armAtLoad = [this, time = std::move(time), action] {
+            return onArmRequested(time, action);
+        };
+    }
 
     const HandStyles& hands() const { return m_hands; }
     // The reading the hands show; nothing before the first drawing.
@@ -79,6 +91,7 @@ private:
     bool m_settingsUnreadable = false;
     ReportOnce m_locksUnlisted;
     Menu* m_optionsMenu = nullptr;
+    std::function<std::optional<std::string>()> m_armAtLoad;
 
 public:
     // The controls, created from the bottom of the z-order up.
@@ -100,6 +113,8 @@ private:
     std::vector<MenuEntry> actionEntries();
     void loadAction();
     void saveAction();
+    // Tells the session what the caption announces and which action is chosen.
+    void publishState(const std::string& shutdownTime = {});
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 

@@ -17,6 +17,15 @@ std::vector<MenuEntry> ClockWindow::actionEntries() {
     return entries;
 }
 
+void ClockWindow::onActionChosen(ShutdownAction action) {
+    if (m_shutdown.chooseAction(action))
+        publishState();
+}
+
+void ClockWindow::publishState(const std::string& shutdownTime) {
+    m_services.session.publish({m_shutdown.armed(), shutdownTime, m_shutdown.action()});
+}
+
 void ClockWindow::onOptionsMenuOpening() {
     m_optionsMenu->checkRadioItem(design::actionItem(m_shutdown.action()).name);
     // Disarm to change it: the armed minute brings what was announced.

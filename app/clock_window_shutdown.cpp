@@ -1,6 +1,7 @@
 #include "clock_window.h"
 
 #include "clock_window_design.h"
+#include "core/countdown.h"
 #include "core/inhibitor_lines.h"
 #include "core/italian_texts.h"
 #include "core/palette.h"
@@ -18,6 +19,22 @@ void ClockWindow::onArmClicked() {
 void ClockWindow::onDisarmClicked() {
     m_shutdown.disarm();
     disarmButton.setVisible(false);
+}
+
+std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
+                                                       std::optional<ShutdownAction> action) {
+    if (!armedShutdownMinute(time, m_services.clock.now()))
+        return text::invalidTime(time);
+    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
+        return text::HibernateUnavailable;
+    if (action && *action != m_shutdown.action()) {
+        if (m_shutdown.armed())
+            onDisarmClicked();
+        onActionChosen(*action);
+    }
+    shutdownTimeBox.setText(time);
+    onArmClicked();
+    return std::nullopt;
 }
 
 void ClockWindow::onShutdownTimeEdited() {
@@ -82,6 +99,7 @@ void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction acti
     armButton.setBackColor(Red);
     disarmButton.setVisible(true);
     m_services.notices.armed(shutdownTime, action);
+    publishState(shutdownTime);
     // Suspending and hibernating leave the windows as they are: no keys to get ready.
     if (!isSleep(action))
         m_services.keys.prepare();
@@ -91,6 +109,7 @@ void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction acti
 void ClockWindow::showDisarmed() {
     armButton.setBackColor(Green);
     m_services.notices.disarmed();
+    publishState();
     m_services.keys.release();
 }
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     Services s = fakes.services();
     qt::QtToolkit toolkit(clock);
     ClockWindow form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
-                               s.diagnostics, s.notices});
+                               s.diagnostics, s.notices, s.session});
     SecondPaints paints(form);
     if (!toolkit.load())
         return 1;

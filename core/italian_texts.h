@@ -140,19 +140,55 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
 
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI] [--action AZIONE]\n"
+    "       nuvra --cancel | --status\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
     "Scrivi l'ora (HH:MM) nella casella e premi \"Attiva\"; \"Disattiva\" annulla.\n"
+    "Un solo orologio per sessione: se Nuvra è già aperto, le opzioni valgono per quello.\n"
     "\n"
     "Opzioni:\n"
-    "  --simulate   prova senza rischi: i tasti, le richieste di spegnimento e i\n"
-    "               cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
-    "  --help       mostra questo aiuto ed esce\n"
-    "  --version    mostra la versione ed esce\n";
+    "  --at HH:MM        programma lo spegnimento a quell'ora, come nella casella\n"
+    "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
+    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend o hibernate\n"
+    "                    (altrimenti quella scelta nel menu Azione)\n"
+    "  --cancel          annulla lo spegnimento programmato\n"
+    "  --status          dice se uno spegnimento è programmato, e per quando\n"
+    "                    (stato d'uscita 0 se programmato, 1 se no)\n"
+    "  --simulate        prova senza rischi: i tasti, le richieste di spegnimento e i\n"
+    "                    cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
+    "  --help            mostra questo aiuto ed esce\n"
+    "  --version         mostra la versione ed esce\n"
+    "\n"
+    "Stato d'uscita: 0 se riuscito, 2 per un'ora rifiutata o un'opzione sbagliata.\n";
 inline std::string unknownOption(const std::string& option) {
     return "opzione sconosciuta: " + option;
 }
+inline std::string missingValue(const std::string& option) {
+    return "manca il valore dell'opzione " + option;
+}
+inline std::string conflictingOptions(const std::string& first, const std::string& second) {
+    return "le opzioni " + first + " e " + second + " non vanno insieme";
+}
+inline std::string invalidCountdown(const std::string& minutes) {
+    return "minuti non validi: " + minutes + " (un numero intero da 1 a 1439)";
+}
+inline std::string unknownAction(const std::string& action) {
+    return "azione sconosciuta: " + action + " (poweroff, reboot, suspend o hibernate)";
+}
+inline std::string actionWithoutTime() {
+    return "l'opzione --action va usata con --at o --in";
+}
+inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
+// What --status and --cancel answer; --status prints the armed caption when armed.
+inline constexpr const char* NothingArmed = "Nessuno spegnimento programmato";
+inline constexpr const char* ArmingCancelled = "Spegnimento programmato annullato";
+inline constexpr const char* NotRunning = "Nuvra non è in esecuzione";
+inline std::string unreachableClock(const std::string& reason) {
+    return "impossibile raggiungere il Nuvra in esecuzione: " + reason;
+}
+inline constexpr const char* CommandLineNotOfferedHere =
+    "le opzioni --at, --in, --action, --cancel e --status non sono ancora disponibili su Windows";
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
     "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "

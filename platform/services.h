@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "key_typer.h"
 #include "power_off.h"
+#include "session_clock.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
 #include "system_time.h"
@@ -22,6 +23,7 @@ struct Services {
     Dialogs& dialogs;
     Diagnostics& diagnostics;
     ShutdownNotices& notices;
+    ClockService& session;
 };
 
 } // namespace nuvra

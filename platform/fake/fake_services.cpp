@@ -13,8 +13,8 @@ FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
 }
 
 Services FakeServices::services() {
-    return {m_clock,    m_keys,    m_powerOff,    m_systemTime,
-            m_settings, m_dialogs, m_diagnostics, m_notices};
+    return {m_clock,   m_keys,        m_powerOff, m_systemTime, m_settings,
+            m_dialogs, m_diagnostics, m_notices,  session};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {

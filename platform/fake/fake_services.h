@@ -53,6 +53,20 @@ public:
     // machine: "armed" (the caption it announces), "warn" (title, a line break, the body, and
     // " (urgent)"), "withdraw", "disarmed".
     Trace notices;
+    // The clock as the session sees it, and the requests it runs from other starts.
+    struct SessionImpl : ClockService {
+        ArmRequest arm;
+        Handler disarm;
+        Handler show;
+        ClockState published;
+        void setRequests(ArmRequest armRequest, Handler disarmRequest,
+                         Handler showRequest) override {
+            arm = std::move(armRequest);
+            disarm = std::move(disarmRequest);
+            show = std::move(showRequest);
+        }
+        void publish(const ClockState& state) override { published = state; }
+    } session;
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();

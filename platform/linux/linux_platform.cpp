@@ -4,6 +4,7 @@
 // services that act on the machine are replaced by ones that print what they would do.
 
 #include "core/italian_texts.h"
+#include "dbus_session_clock.h"
 #include "desktop_notices.h"
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
@@ -114,9 +115,9 @@ public:
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
         if (m_simulated)
-            return m_simulated->services(m_settings, m_dialogs, m_diagnostics);
-        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_notices};
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
+        return {m_clock,   *m_keys,       *m_powerOff, *m_systemTime, m_settings,
+                m_dialogs, m_diagnostics, m_notices,   m_session};
     }
     void finish() override {
         if (m_logind)
@@ -145,6 +146,7 @@ private:
     // The icon in the tray while armed; the warnings stay desktop notifications.
     qt::TrayIconNotices m_notices{m_desktopNotices, m_toolkit.dispatch(),
                                   QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
+    DBusClockService m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus()};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;

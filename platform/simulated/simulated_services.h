@@ -26,8 +26,9 @@ public:
                      std::function<std::string(const KeySequence&)> keyRoute = nullptr)
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
     // A platform's services, with this machine in place of the one they would act on.
-    Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics) {
-        return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this};
+    Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
+                      ClockService& session) {
+        return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this, session};
     }
 
     void typeStrokes(const KeySequence& keys, bool wait) override;

@@ -22,6 +22,13 @@ namespace nuvra {
 
 namespace {
 
+// Other starts do not reach the running clock on Windows yet: nobody asks.
+class UnreachableClock : public ClockService {
+public:
+    void setRequests(ArmRequest, Handler, Handler) override {}
+    void publish(const ClockState&) override {}
+};
+
 class Win32Platform : public Platform {
 public:
     explicit Win32Platform(bool simulate)
@@ -39,9 +46,9 @@ public:
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
         if (m_simulated)
-            return m_simulated->services(m_settings, m_dialogs, m_diagnostics);
-        return {m_clock,    *m_keys,   *m_powerOff,   *m_systemTime,
-                m_settings, m_dialogs, m_diagnostics, m_trayNotices};
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
+        return {m_clock,   *m_keys,       *m_powerOff,   *m_systemTime, m_settings,
+                m_dialogs, m_diagnostics, m_trayNotices, m_session};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -53,6 +60,7 @@ private:
     win32::RegistrySettingsStore m_settings;
     win32::Win32Dialogs m_dialogs;
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
+    UnreachableClock m_session;
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
@@ -72,6 +80,14 @@ std::optional<std::string> displayProblem() {
 
 void prepareToolkitEnvironment() {
     // The manifest declares the DPI awareness and the common controls; nothing to set here.
+}
+
+std::unique_ptr<RunningClock> findRunningClock() {
+    return nullptr;
+}
+
+bool runningClockReachable() {
+    return false;
 }
 
 } // namespace nuvra

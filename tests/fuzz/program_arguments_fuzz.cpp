@@ -1,7 +1,7 @@
 // The program's own arguments: any argument list gives exactly one decision, and a refusal says
 // what was wrong.
 
-#include "app/program_arguments.h"
+#include "core/command_line.h"
 #include "fuzz_check.h"
 
 #include <string>
@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     using Action = CommandLineRequest::Action;
     fuzz::check((request.action == Action::Error) == !request.error.empty(),
                 "an error, and only an error, says what was wrong", input);
+    fuzz::check((request.action == Action::Arm) == !request.armText.empty(),
+                "an arming, and only an arming, carries the box's text", input);
     if (args.empty())
         fuzz::check(request.action == Action::Run && !request.simulate,
                     "no arguments starts the clock for real", input);

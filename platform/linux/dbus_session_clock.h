@@ -1,0 +1,59 @@
+#pragma once
+
+// One clock per user session on the session bus: the running clock owns io.github.nuvra.Nuvra
+// and offers the io.github.nuvra.Nuvra1 interface at /io/github/nuvra/Nuvra; another start of the
+// program calls it. The session bus lets only the same user call it: nothing else is checked.
+
+#include "platform/diagnostics.h"
+#include "platform/handler_dispatch.h"
+#include "platform/session_clock.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+namespace nuvra {
+
+inline constexpr const char* ClockBusName = "io.github.nuvra.Nuvra";
+inline constexpr const char* ClockObjectPath = "/io/github/nuvra/Nuvra";
+inline constexpr const char* ClockInterface = "io.github.nuvra.Nuvra1";
+// The error an Arm refused for its time or action answers with; its message is the refusal.
+inline constexpr const char* ClockRefusedError = "io.github.nuvra.Nuvra1.Error.Refused";
+
+class DBusClockService : public QObject, protected QDBusContext, public ClockService {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.github.nuvra.Nuvra1")
+    Q_PROPERTY(bool Armed READ armed)
+    Q_PROPERTY(QString ShutdownTime READ shutdownTime)
+    Q_PROPERTY(QString Action READ action)
+
+public:
+    // Owns the name on `bus`; a bus that is not there is passed over in silence, a name that
+    // cannot be owned is reported.
+    DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics, QDBusConnection bus);
+    ~DBusClockService() override;
+
+    void setRequests(ArmRequest arm, Handler disarm, Handler show) override;
+    void publish(const ClockState& state) override;
+
+    bool armed() const { return m_state.armed; }
+    QString shutdownTime() const { return QString::fromStdString(m_state.shutdownTime); }
+    QString action() const { return QString::fromLatin1(storedActionName(m_state.action)); }
+
+public slots:
+    void Arm(const QString& time, const QString& action);
+    void Disarm();
+    void Show();
+
+private:
+    HandlerDispatch& m_dispatch;
+    QDBusConnection m_bus;
+    bool m_registered = false;
+    ArmRequest m_arm;
+    Handler m_disarm;
+    Handler m_show;
+    ClockState m_state;
+};
+
+} // namespace nuvra

@@ -1,0 +1,62 @@
+// What another start of the program asks of the running clock: arming as if typed in the box,
+// disarming, and the state the session is told.
+
+#include "window_fixture.h"
+
+namespace nuvra::test {
+namespace {
+
+class SessionRequests : public WindowTest {
+protected:
+    std::optional<std::string> arm(const std::string& time,
+                                   std::optional<ShutdownAction> action = {}) {
+        return services.session.arm(time, action);
+    }
+    int messages() const {
+        return static_cast<int>(std::count_if(services.trace.begin(), services.trace.end(),
+                                              [](const auto& e) { return e.kind == "message"; }));
+    }
+};
+
+TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
+    start();
+    EXPECT_EQ(services.session.published, (ClockState{false, "", ShutdownAction::PowerOff}));
+    struct Case {
+        const char* time;
+        std::optional<ShutdownAction> action;
+        std::optional<std::string> refusal;
+        ClockState state; // as published afterwards
+        const char* box;  // the shutdown box's text afterwards
+    };
+    const Case cases[] = {
+        {" 9.30", {}, {}, {true, "09:30", ShutdownAction::PowerOff}, "09:30"},
+        // Another action while armed: disarmed, chosen, armed again, as the menu asks.
+        {"+10", ShutdownAction::Suspend, {}, {true, "21:58", ShutdownAction::Suspend}, "21:58"},
+        {"22:00", {}, {}, {true, "22:00", ShutdownAction::Suspend}, "22:00"},
+        // Refused: nothing changes, and no box waits for a click nobody makes.
+        {"7:5",
+         {},
+         "Orario inserito non valido... 7:5",
+         {true, "22:00", ShutdownAction::Suspend},
+         "22:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        EXPECT_EQ(arm(c.time, c.action), c.refusal);
+        EXPECT_EQ(services.session.published, c.state);
+        EXPECT_EQ(form->shutdownTimeBox.text(), c.box);
+        EXPECT_EQ(form->window.caption(), text::armedCaption(c.state.shutdownTime, c.state.action));
+    }
+    EXPECT_EQ(messages(), 0);
+
+    services.session.disarm.run();
+    EXPECT_EQ(services.session.published, (ClockState{false, "", ShutdownAction::Suspend}));
+    services.hibernateAllowed = false;
+    EXPECT_EQ(arm("23:00", ShutdownAction::Hibernate),
+              std::optional<std::string>(text::HibernateUnavailable));
+    EXPECT_FALSE(form->shutdownTimer().armed());
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
+} // namespace
+} // namespace nuvra::test
