@@ -53,7 +53,13 @@ int countdownEndMinute(int minutes, const LocalDateTime& now) {
     constexpr std::int64_t MsPerMinute = 60000;
     const std::int64_t end =
         ((now.hour * 60LL + now.minute + minutes) * 60 + now.second) * 1000 + now.millisecond;
-    return static_cast<int>((end + MsPerMinute - 1) / MsPerMinute % MinutesPerDay);
+    const int endMinute = static_cast<int>((end + MsPerMinute - 1) / MsPerMinute % MinutesPerDay);
+    // 1439 minutes from within a minute end in that same minute of tomorrow, which a minute of
+    // the day cannot tell from now: the action would come at once. The minute before is taken,
+    // less than a minute short of the count.
+    if (endMinute == now.hour * 60 + now.minute)
+        return (endMinute + MinutesPerDay - 1) % MinutesPerDay;
+    return endMinute;
 }
 
 std::optional<int> armedShutdownMinute(std::string_view typed, const LocalDateTime& now) {

@@ -13,7 +13,8 @@ namespace nuvra {
 std::optional<int> typedCountdownMinutes(std::string_view typed);
 
 // The minute of the day a countdown of `minutes` started at `now` ends in: the first minute
-// boundary at or after now + minutes, so that it never comes sooner than asked.
+// boundary at or after now + minutes, so that it never comes sooner than asked; except where that
+// is the minute of now itself (1439 minutes from within a minute), then the minute before.
 int countdownEndMinute(int minutes, const LocalDateTime& now);
 
 // The minute of the day the box's text arms for: a time of day, or the end of a countdown

@@ -63,7 +63,10 @@ TEST(Countdown, EndsAtTheFirstMinuteBoundaryNoSoonerThanAsked) {
         {"the last millisecond of a minute", readingAt(21, 47, 59, 999), 10, "21:58"},
         {"over midnight", readingAt(23, 55, 10), 10, "00:06"},
         {"onto midnight", readingAt(23, 50, 0), 10, "00:00"},
-        {"almost a day", readingAt(21, 47, 30), 1439, "21:47"},
+        {"almost a day from a boundary", readingAt(21, 47, 0), 1439, "21:46"},
+        // Rounded up, it would be this very minute of the day, which the watcher takes for now:
+        // the minute before, less than a minute short, and not the action at once.
+        {"almost a day from within a minute", readingAt(21, 47, 30), 1439, "21:46"},
         {"one minute", readingAt(0, 0, 0), 1, "00:01"},
     };
     for (const Case& c : cases)
