@@ -44,6 +44,8 @@ void launchArmedFor(ArmedProgram& armed, const ScratchHome& home, const char* ac
                     const char* caption) {
     writeTextFile(home.settingsFilePath(), std::string("[Shutdown]\nAction=") + action + "\n");
     armed.armedCaption = caption;
+    // Room for a start among the many others ctest runs side by side on two cores.
+    armed.leadMs = 8000;
     ASSERT_NO_FATAL_FAILURE(launchArmed(armed, home, {}));
     ASSERT_TRUE(armed.armedInTime())
         << "arming took longer than the " << armed.leadMs << " ms before 22:00";

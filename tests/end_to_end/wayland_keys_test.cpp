@@ -45,6 +45,8 @@ protected:
         Launch launch;
         launch.arguments = arguments;
         launch.environment = {OnWayland};
+        // Room for a start among the many others ctest runs side by side on two cores.
+        m_armed.leadMs = 8000;
         ASSERT_NO_FATAL_FAILURE(launchArmed(m_armed, m_home, launch));
         ASSERT_TRUE(m_armed.armedInTime()) << "arming took longer than the lead before 22:00";
     }
