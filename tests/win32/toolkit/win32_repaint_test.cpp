@@ -118,6 +118,28 @@ TEST_F(Win32Repaint, ARedrawRepaintsOnlyTheHandsThatMoved) {
     }
 }
 
+int differingPixels(const ScreenCapture& a, const ScreenCapture& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.at(x, y) != b.at(x, y);
+    return differing;
+}
+
+// The screen as it settles: Wine hands the drawing to the X server, which may show it a moment
+// after the paint returned, so the capture is taken again until two in a row agree.
+ScreenCapture settledCapture(HWND window) {
+    ScreenCapture last(window);
+    for (int i = 0; i < 20; ++i) {
+        Sleep(25);
+        ScreenCapture next(window);
+        if (differingPixels(last, next) == 0)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 TEST_F(Win32Repaint, MovedHandsLeaveNothingBehindOnTheScreen) {
     startStill();
     const LocalDateTime times[] = {
@@ -128,17 +150,13 @@ TEST_F(Win32Repaint, MovedHandsLeaveNothingBehindOnTheScreen) {
     for (const LocalDateTime& t : times) {
         SCOPED_TRACE(timeText(t));
         redrawAt(t);
-        const ScreenCapture shown(box);
+        const ScreenCapture shown = settledCapture(box);
         // The same lines painted anew on the bare picture.
         form->dial.clearDrawings();
         handlePosted();
         redrawAt(t);
-        const ScreenCapture fresh(box);
-        int differing = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differing += shown.at(x, y) != fresh.at(x, y);
-        EXPECT_EQ(differing, 0);
+        const ScreenCapture fresh = settledCapture(box);
+        EXPECT_EQ(differingPixels(shown, fresh), 0);
     }
 }
 
