@@ -142,6 +142,8 @@ ScreenCapture settledCapture(HWND window) {
 
 TEST_F(Win32Repaint, MovedHandsLeaveNothingBehindOnTheScreen) {
     startStill();
+    // The time box sits on the dial: with the focus, its blinking caret would be captured too.
+    SetFocus(nullptr);
     const LocalDateTime times[] = {
         {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 46, 0}, {2026, 12, 12, 9, 16, 31, 0},
         {2026, 12, 12, 9, 29, 59, 0}, {2026, 12, 12, 9, 30, 0, 0},  {2026, 12, 12, 15, 40, 10, 0},
