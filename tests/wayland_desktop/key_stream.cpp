@@ -3,36 +3,14 @@
 #include "core/key_events.h"
 #include "platform/linux/x_keysyms.h"
 
-#include <X11/keysym.h>
-
 #include <algorithm>
 
 namespace nuvra::test {
 
-namespace {
-
-unsigned modifierKeysym(Modifier modifier) {
-    switch (modifier) {
-    case Modifier::Ctrl:
-        return XK_Control_L;
-    case Modifier::Alt:
-        return XK_Alt_L;
-    case Modifier::Shift:
-        break;
-    }
-    return XK_Shift_L;
-}
-
-} // namespace
-
 std::vector<std::string> eventsOf(const std::vector<KeySequence>& sequences) {
     std::vector<std::string> events;
     for (const KeySequence& sequence : sequences) {
-        const auto typed = keyEvents(
-            sequence.strokes,
-            [](const KeyStroke& stroke) { return KeyPlace{unsigned(strokeKeysym(stroke))}; },
-            modifierKeysym);
-        for (const KeyEvent& event : typed)
+        for (const KeyEvent& event : keysymEvents(sequence.strokes))
             events.push_back(describe(ReceivedKey{event.key, event.down}));
     }
     return events;
