@@ -48,9 +48,9 @@ std::vector<std::string> failureLines(const std::string& text) {
 
 class ArmedEvening : public ArmedTest {
 protected:
-    // Starts the stand-in with `services`, then nuvra with `arguments` and its clock LeadMs before
-    // 22:00, armed for 22:00. A machine too busy to arm the window before 22:00 gets a second
-    // try, with a fresh stand-in so that no request of the first one is counted.
+    // Starts the stand-in with `services`, then nuvra with `arguments` and its clock its lead
+    // before 22:00, armed for 22:00. A machine too busy to arm the window before 22:00 gets a
+    // second try, with a fresh stand-in so that no request of the first one is counted.
     void startArmed(const QStringList& services, const QStringList& arguments) {
         for (int attempt = 1;; ++attempt) {
             m_armed.window.reset();
@@ -63,9 +63,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(launchArmed(m_armed, m_home, launch));
             if (m_armed.armedInTime())
                 break;
-            ASSERT_LT(attempt, 2) << "arming took longer than the " << LeadMs
+            ASSERT_LT(attempt, 2) << "arming took longer than the " << m_armed.startLeadMs()
                                   << " ms before 22:00, twice";
-            std::cout << "[ note ] arming took longer than the " << LeadMs
+            std::cout << "[ note ] arming took longer than the " << m_armed.startLeadMs()
                       << " ms before 22:00; starting again\n";
         }
         m_nuvra = &*m_armed.nuvra;

@@ -10,6 +10,13 @@ namespace nuvra::test {
 
 using namespace std::chrono_literals;
 
+long long testSlowdown() {
+    const QByteArray value = qgetenv("NUVRA_TEST_SLOWDOWN");
+    bool ok = false;
+    const long long slowdown = value.toLongLong(&ok);
+    return ok && slowdown >= 1 ? slowdown : 1;
+}
+
 void sleepUntil(long long realtime) {
     while (realtimeMs() < realtime)
         QThread::msleep(10);
@@ -44,7 +51,7 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
     armed.nuvra.reset();
     const QString clockStart = QStringLiteral("2030-01-01 %1:59:%2")
                                    .arg(armed.startHour, 2, 10, QLatin1Char('0'))
-                                   .arg(60 - armed.leadMs / 1000, 2, 10, QLatin1Char('0'));
+                                   .arg(60 - armed.startLeadMs() / 1000, 2, 10, QLatin1Char('0'));
     if (launch.clockOffsetFile.isEmpty()) {
         launch.clockStart = clockStart;
     } else {

@@ -21,6 +21,10 @@ namespace nuvra::test {
 // The program's clock starts this long before 22:00, unless a test needs longer: time enough to
 // open the window and arm it, little enough to keep a test short. Whole seconds, under a minute.
 inline constexpr long long LeadMs = 4000;
+// How many times slower than usual the program runs here: NUVRA_TEST_SLOWDOWN, a whole number,
+// set by the sanitizer preset, whose program takes several times longer to start and to arm
+// beside the other tests ctest runs; 1 when unset.
+long long testSlowdown();
 inline constexpr const char* ShutdownTime = "22:00";
 inline constexpr const char* ArmedCaption = "Spengo alle 22:00";
 inline constexpr const char* PowerOffMethod = "org.freedesktop.login1.Manager.PowerOff";
@@ -36,6 +40,7 @@ std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t cou
 struct ArmedProgram {
     std::optional<NuvraProcess> nuvra;
     std::optional<ClockWindow> window;
+    // Its lead on an unloaded machine; the lead it is given is startLeadMs().
     long long leadMs = LeadMs;
     // The caption that says it is armed, for the action it is armed for.
     std::string armedCaption = ArmedCaption;
@@ -45,13 +50,14 @@ struct ArmedProgram {
 
     // When the program's clock reaches 22:00, on the real clock. The faked clock starts as the
     // program loads, a few milliseconds after the launch.
-    long long minuteStartMs() const { return nuvra->launchedAtMs() + leadMs; }
+    long long minuteStartMs() const { return nuvra->launchedAtMs() + startLeadMs(); }
+    long long startLeadMs() const { return leadMs * testSlowdown(); }
     // Whether it was armed before 22:00; a machine too busy may need a second try.
     bool armedInTime() const { return realtimeMs() < minuteStartMs(); }
 };
 
-// Launches nuvra as `launch` says, with its clock armed.leadMs before 22:00 (through its clock
-// offset file when it has one), and arms it for 22:00: the time typed into the box, which has
+// Launches nuvra as `launch` says, with its clock armed.startLeadMs() before 22:00 (through its
+// clock offset file when it has one), and arms it for 22:00: the time typed into the box, which has
 // the focus at start, then a click on Attiva. Fails the test, fatally, when it cannot.
 void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch);
 

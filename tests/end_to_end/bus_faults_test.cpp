@@ -96,7 +96,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(launchArmed(m_armed, m_home, launch));
             if (m_armed.armedInTime())
                 break;
-            ASSERT_LT(attempt, 2) << "arming took longer than the " << m_armed.leadMs
+            ASSERT_LT(attempt, 2) << "arming took longer than the " << m_armed.startLeadMs()
                                   << " ms before 22:00, twice";
             std::cout << "[ note ] arming took too long; starting again\n";
         }

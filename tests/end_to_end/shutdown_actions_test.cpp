@@ -48,7 +48,7 @@ void launchArmedFor(ArmedProgram& armed, const ScratchHome& home, const char* ac
     armed.leadMs = 8000;
     ASSERT_NO_FATAL_FAILURE(launchArmed(armed, home, {}));
     ASSERT_TRUE(armed.armedInTime())
-        << "arming took longer than the " << armed.leadMs << " ms before 22:00";
+        << "arming took longer than the " << armed.startLeadMs() << " ms before 22:00";
 }
 
 TEST_F(ShutdownActions, RestartTypesTheKeysAndAsksLogindToRestart) {
