@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <iostream>
 
 namespace nuvra::qt {
 
@@ -21,7 +22,47 @@ QPointF onPixelGrid(double x, double y) {
     return {std::round(x), std::round(y)};
 }
 
+// Said once: the reason is the display's, the same for every box.
+bool serverCanDraw() {
+    static const bool can = [] {
+        const std::optional<std::string> reason = XRenderCanvas::unavailable();
+        if (reason)
+            std::cerr << "nuvra: the dial is drawn by the program and sent to the display as "
+                         "pixels: "
+                      << *reason << "\n";
+        return !reason;
+    }();
+    return can;
+}
+
 } // namespace
+
+// Covers the box; Qt sends its paint events here with no paint engine, for the X server to draw.
+class QtPictureBox::ServerSurface : public QWidget {
+public:
+    explicit ServerSurface(QtPictureBox& box) : QWidget(&box), m_box(box) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+    bool paintingElsewhere() const {
+        // QWidget::grab() and render() paint into an image, which the box does through Qt.
+        const QPaintDevice* target = redirected(nullptr);
+        return (target && target != this) || sharedPainter();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!paintingElsewhere())
+            m_box.paintOnServer(event->region(), *this);
+    }
+
+private:
+    QtPictureBox& m_box;
+};
 
 QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
     : QWidget(parent), m_picture(QString::fromStdString(design.picture)),
@@ -32,9 +73,14 @@ QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
     setObjectName(QString::fromStdString(design.name));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // First of the box's children, so that its window lies under theirs.
+    if (serverCanDraw())
+        m_surface = new ServerSurface(*this);
     // The box takes the size of its picture plus its border.
     setGeometry(toPixels(design.rect.left), toPixels(design.rect.top),
                 m_picture.width() + 2 * m_border, m_picture.height() + 2 * m_border);
+    if (m_surface)
+        m_surface->setGeometry(rect());
     m_scale = {0, 0, static_cast<float>(toTwips(m_picture.width())),
                static_cast<float>(toTwips(m_picture.height()))};
 }
@@ -127,10 +173,65 @@ void QtPictureBox::repaintChanges() {
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.
     if (!dirty.isEmpty())
-        repaint(dirty);
+        paintTarget()->repaint(dirty);
+}
+
+QWidget* QtPictureBox::paintTarget() {
+    return m_surface ? static_cast<QWidget*>(m_surface) : this;
+}
+
+bool QtPictureBox::paintingElsewhere() const {
+    // QWidget::grab() and render() paint the box into an image, through Qt.
+    const QPaintDevice* target = redirected(nullptr);
+    return (target && target != this) || sharedPainter();
+}
+
+void QtPictureBox::stopDrawingOnServer(const std::string& reason) {
+    std::cerr << "nuvra: the dial is drawn by the program and sent to the display as pixels: "
+              << reason << "\n";
+    m_canvas.reset();
+    m_surface->hide();
+    m_surface->deleteLater();
+    m_surface = nullptr;
+    update();
+}
+
+QImage QtPictureBox::background(qreal devicePixelRatio) const {
+    QImage image((QSizeF(size()) * devicePixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter p(&image);
+    p.drawPixmap(innerRect().topLeft(), m_picture);
+    paintBorder(p);
+    return image;
+}
+
+void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& surface) {
+    if (!m_canvas) {
+        try {
+            m_canvas = std::make_unique<XRenderCanvas>(static_cast<std::uint32_t>(surface.winId()));
+        } catch (const PlatformError& e) {
+            stopDrawingOnServer(e.what());
+            return;
+        }
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (m_canvas->backgroundSize() != (QSizeF(size()) * ratio).toSize())
+        m_canvas->setBackground(background(ratio));
+    QRegion device;
+    for (const QRect& r : region)
+        device += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+    m_canvas->restore(device);
+    for (const ShownLine& l : m_shown)
+        if (region.intersects(l.area))
+            m_canvas->drawLine(QLineF(l.kept.line.p1() * ratio, l.kept.line.p2() * ratio),
+                               l.kept.color, l.kept.width * ratio);
+    m_canvas->flush();
 }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {
+    // The surface covers the box: only a painting into an image sees what is painted here.
+    if (m_surface && !paintingElsewhere())
+        return;
     QPainter p(this);
     const QRect inner = innerRect();
     // One exposed rectangle at a time: under a clip of several rectangles Qt blends images

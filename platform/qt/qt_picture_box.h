@@ -3,11 +3,13 @@
 #include "core/scale_mapping.h"
 #include "platform/control_design.h"
 #include "platform/picture_box.h"
+#include "x_render_canvas.h"
 
 #include <QImage>
 #include <QPixmap>
 #include <QTransform>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -18,6 +20,10 @@ namespace nuvra::qt {
 // it kept and painted over the image. A caller redraws everything after clearing, so the box
 // waits until the caller is done and repaints only the lines that differ from those shown:
 // a clock tick repaints the second hand, not all three.
+//
+// On an X server with the RENDER extension the box is a window of its own that the server
+// draws: the image is sent once and kept there, and a repaint asks for the image under the
+// changed lines and for the lines, rather than sending the pixels of each second's repaint.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
@@ -34,6 +40,8 @@ public:
 
     // The inner drawing area, where the image starts (widget coordinates).
     QRect innerRect() const;
+    // The widget whose paint events draw the box: the box, or the window the server draws.
+    QWidget* paintTarget();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +69,11 @@ private:
     QRect dirtyRect(const KeptLine& l) const;
     void paintBorder(QPainter& p) const;
     static void paintLine(QPainter& p, ShownLine& l);
+    class ServerSurface;
+    bool paintingElsewhere() const;
+    void paintOnServer(const QRegion& region, const ServerSurface& surface);
+    QImage background(qreal devicePixelRatio) const;
+    void stopDrawingOnServer(const std::string& reason);
     void scheduleRepaint();
     void repaintChanges();
 
@@ -72,6 +85,9 @@ private:
     // The lines on the screen: the last batch, once compared with the one before.
     std::vector<ShownLine> m_shown;
     bool m_repaintScheduled = false;
+    // The box's own window, under its controls' windows, that the server draws.
+    ServerSurface* m_surface = nullptr;
+    std::unique_ptr<XRenderCanvas> m_canvas; // made at the first paint, once the window exists
 };
 
 } // namespace nuvra::qt

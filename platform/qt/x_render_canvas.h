@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace nuvra::qt {
+
+// Drawing on an X window that the X server does: a background kept in a pixmap on the server,
+// sent once, and antialiased lines rendered by the RENDER extension. Repainting a part of the
+// window then sends a few small requests rather than the part's pixels.
+class XRenderCanvas {
+public:
+    // Why the X server cannot draw for this program (not X11, no RENDER extension, a screen
+    // format the background cannot be sent in), or nothing when it can.
+    static std::optional<std::string> unavailable();
+
+    explicit XRenderCanvas(std::uint32_t window);
+    ~XRenderCanvas();
+    XRenderCanvas(const XRenderCanvas&) = delete;
+    XRenderCanvas& operator=(const XRenderCanvas&) = delete;
+
+    QSize backgroundSize() const { return m_backgroundSize; }
+    // Sends the window's background to the server, in device pixels.
+    void setBackground(const QImage& image);
+    // Limits the drawing to `region` (device pixels) and restores the background there.
+    void restore(const QRegion& region);
+    // A line with round caps, `width` device pixels wide, over what is there.
+    void drawLine(const QLineF& line, QColor color, double width);
+    // Sends what was drawn.
+    void flush();
+
+private:
+    std::uint32_t solidFill(QColor color);
+    void freeBackground();
+
+    xcb_connection_t* m_connection;
+    std::uint32_t m_window;
+    std::uint8_t m_depth = 0;
+    std::uint32_t m_windowFormat = 0;
+    std::uint32_t m_alphaFormat = 0; // eight bits of coverage: what makes the edges smooth
+    std::uint32_t m_windowPicture = 0;
+    std::uint32_t m_backgroundPixmap = 0;
+    std::uint32_t m_backgroundPicture = 0;
+    QSize m_backgroundSize;
+    std::vector<std::pair<QRgb, std::uint32_t>> m_fills; // one solid-fill picture per colour
+};
+
+} // namespace nuvra::qt
