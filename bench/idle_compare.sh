@@ -19,6 +19,9 @@
 #   --focus-away      give the keyboard focus to xclock for the unarmed window, so that the
 #                     caret of the clock's time box does not blink (by default the clock keeps
 #                     the focus it takes at start-up, as on a desktop)
+#   --server          then start each program alone on an Xvfb display of its own and measure,
+#                     over one more idle window each, the X server's CPU beside the program's:
+#                     what its drawing costs the server
 #
 # CPU is utime+stime of /proc/PID/stat (whole clock ticks of 10 ms) and, to the nanosecond, the
 # sum of the threads' run time in /proc/PID/task/*/schedstat, from which the share of one core
@@ -33,6 +36,7 @@ warmup=5
 launcher=
 armed=1
 focus_away=0
+server=0
 nuvra_env=()
 nuvra=
 
@@ -45,6 +49,7 @@ while [[ $# -gt 0 ]]; do
     --env) nuvra_env+=("$2"); shift 2 ;;
     --no-armed) armed=0; shift ;;
     --focus-away) focus_away=1; shift ;;
+    --server) server=1; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "idle_compare: unknown option $1" >&2; exit 2 ;;
     *) nuvra=$1; shift ;;
@@ -222,4 +227,58 @@ if [[ $armed -eq 1 ]]; then
     echo "goal: armed and minimised, wake-ups at most 0.2 /s: $a_wake /s -> $(verdict "$a_wake <= 0.2")"
     echo "goal: armed and shown, CPU at most xclock's: $s_pct%, $(ratio "$s_cpu" "$x2_cpu")x -> $(verdict "$s_cpu <= $x2_cpu")"
     echo "goal: armed and shown, wake-ups at most 1.5 /s: $s_wake /s -> $(verdict "$s_wake <= 1.5")"
+fi
+
+if [[ $server -eq 1 ]]; then
+    # Each program alone with a server of its own, so that the server's CPU is that program's.
+    declare -A server_rows
+    alone() {
+        local name=$1; shift
+        local displayfd xvfb display_number saved_display=$DISPLAY
+        exec {displayfd}<> <(:)
+        Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
+            >"$work/$name.xvfb.log" 2>&1 &
+        xvfb=$!
+        pids+=("$xvfb")
+        if ! read -r -t 20 display_number <&"$displayfd"; then
+            echo "idle_compare: Xvfb for $name did not start:" >&2
+            cat "$work/$name.xvfb.log" >&2
+            exit 1
+        fi
+        export DISPLAY=":$display_number"
+        starts=1 start_repeatedly "$name alone" "$@"
+        local pid=${started%% *}
+        sleep "$warmup"
+        local p0 s0 p1 s1 t0 t1
+        t0=$(date +%s%N)
+        p0=$(sample "$pid")
+        s0=$(sample "$xvfb")
+        sleep "$seconds"
+        p1=$(sample "$pid")
+        s1=$(sample "$xvfb")
+        t1=$(date +%s%N)
+        server_rows[$name]="$(figures "$p0" "$p1" "$t0" "$t1") $(figures "$s0" "$s1" "$t0" "$t1")"
+        kill "$pid" "$xvfb"
+        wait "$launcher_pid" "$xvfb" 2>/dev/null || true
+        export DISPLAY=$saved_display
+    }
+    # A second clock would hand its start over to the first one and end.
+    kill "$nuvra_pid" "$xclock_pid"
+    sleep 1
+    echo
+    echo "each alone on its own Xvfb, idle window of $seconds s after $warmup s..."
+    alone nuvra "${env_words[@]}" "$nuvra"
+    alone xclock xclock -analog -update 1
+    printf '%-20s %16s %16s %14s %14s\n' "" "program CPU ms" "program % core" "Xvfb CPU ms" \
+        "Xvfb % core"
+    for name in nuvra xclock; do
+        read -r _ pn pp _ _ _ _ sn sp _ <<<"${server_rows[$name]}"
+        printf '%-20s %16s %16s %14s %14s\n' "$name alone" "$pn" "$pp" "$sn" "$sp"
+    done
+    read -r _ pn _ _ _ _ _ sn _ <<<"${server_rows[nuvra]}"
+    read -r _ xn _ _ _ _ _ xs _ <<<"${server_rows[xclock]}"
+    echo "program and server together: nuvra $(awk -v a="$pn" -v b="$sn" 'BEGIN {print a + b}') ms," \
+        "xclock $(awk -v a="$xn" -v b="$xs" 'BEGIN {print a + b}') ms," \
+        "$(ratio "$(awk -v a="$pn" -v b="$sn" 'BEGIN {print a + b}')" \
+            "$(awk -v a="$xn" -v b="$xs" 'BEGIN {print a + b}')")x"
 fi
