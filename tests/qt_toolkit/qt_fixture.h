@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 
 namespace nuvra::test {
@@ -48,6 +50,17 @@ struct QtBinding {
         time.setElapsedMs(time.elapsedMs() + ms);
     }
 };
+
+// A widget as the X server shows it: what the user sees, whether Qt or the server drew it
+// (QWidget::grab() has Qt paint it again, and sees nothing the server drew).
+inline QImage onScreen(QWidget* w) {
+    QWidget* window = w->window();
+    const QPoint origin = w->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 class QtWindowTest : public ToolkitWindowTest<QtBinding> {
 protected:

@@ -47,7 +47,7 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
     ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
     QApplication::processEvents();
     auto* box = static_cast<qt::QtPictureBox*>(widget("dial"));
-    const QImage shot = box->grab().toImage();
+    const QImage shot = onScreen(box);
     const HandEnds ends = handEnds(9, 15, 45, {});
     const UserScale dial{-2, -2, 2, 2};
     auto pixelOnHand = [&](Point tip, double along) {
@@ -172,8 +172,7 @@ TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     form->onClockTick();
     QApplication::processEvents();
     PaintRegions regions;
-    QWidget* box = widget("dial");
-    box->installEventFilter(&regions);
+    static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
     time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
     form->onClockTick();
     ASSERT_TRUE(waitFor([&] { return !regions.painted.isEmpty(); }));
@@ -200,7 +199,7 @@ protected:
         start();
         form->clockTimer.setEnabled(false);
         box = static_cast<qt::QtPictureBox*>(widget("dial"));
-        box->installEventFilter(&regions);
+        box->paintTarget()->installEventFilter(&regions);
     }
 
     // Posted events only, a few rounds: the repaint must follow the handler in the same
@@ -289,13 +288,11 @@ TEST_F(QtHandRepaint, MovedHandsLeaveNothingBehindOnTheScreen) {
     for (const LocalDateTime& t : times) {
         SCOPED_TRACE(timeText(t));
         redrawAt(t);
-        // What the X server shows against a painting of the whole box from scratch.
-        const QImage shown = window->screen()
-                                 ->grabWindow(window->winId(), origin.x(), origin.y(),
-                                              box->QWidget::width(), box->QWidget::height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // What the X server shows against a painting of the whole box from scratch, which
+        // is taken from the server too: there the box may be drawn by the server itself.
+        const QImage shown = onScreen(box);
+        box->paintTarget()->repaint();
+        const QImage fresh = onScreen(box);
         ASSERT_EQ(shown.size(), fresh.size());
         // Only the box itself: the text boxes and buttons on it have their own painting, and a
         // blinking caret.
