@@ -172,8 +172,18 @@ void QtPictureBox::repaintChanges() {
     m_shown.resize(m_lines.size());
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.
-    if (!dirty.isEmpty())
-        paintTarget()->repaint(dirty);
+    if (dirty.isEmpty())
+        return;
+    if (!m_surface) {
+        repaint(dirty);
+        return;
+    }
+    // Straight to the surface: Qt's repaint of a widget it does not paint would only work out
+    // the same region again, over the box's children, before sending this event.
+    if (m_surface->isVisible()) {
+        QPaintEvent paint(dirty);
+        QCoreApplication::sendEvent(m_surface, &paint);
+    }
 }
 
 QWidget* QtPictureBox::paintTarget() {
@@ -217,10 +227,15 @@ void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& sur
     const qreal ratio = devicePixelRatioF();
     if (m_canvas->backgroundSize() != (QSizeF(size()) * ratio).toSize())
         m_canvas->setBackground(background(ratio));
-    QRegion device;
-    for (const QRect& r : region)
-        device += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
-    m_canvas->restore(device);
+    if (ratio == 1) {
+        m_canvas->restore(region);
+    } else {
+        QRegion device;
+        for (const QRect& r : region)
+            device +=
+                QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+        m_canvas->restore(device);
+    }
     for (const ShownLine& l : m_shown)
         if (region.intersects(l.area))
             m_canvas->drawLine(QLineF(l.kept.line.p1() * ratio, l.kept.line.p2() * ratio),

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -40,9 +41,8 @@ bool hasSolidFills(xcb_connection_t* c) {
 // a pixel's bytes as this machine does.
 bool takesRgb32AsIs(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const bool sameByteOrder =
-        (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
-        (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+    const bool sameByteOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
+                               (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     bool thirtyTwoBits = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
@@ -81,12 +81,13 @@ std::optional<std::string> XRenderCanvas::unavailable() {
     return std::nullopt;
 }
 
-XRenderCanvas::XRenderCanvas(std::uint32_t window) : m_connection(qtConnection()), m_window(window) {
+XRenderCanvas::XRenderCanvas(std::uint32_t window)
+    : m_connection(qtConnection()), m_window(window) {
     xcb_connection_t* c = m_connection;
     const auto attributes =
         owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    const auto formats = owned(
-        xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+    const auto formats =
+        owned(xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
     if (!attributes || !formats)
         throw PlatformError("the X server did not describe the dial's window");
     xcb_render_pictformat_t windowFormat = 0;
@@ -158,22 +159,20 @@ void XRenderCanvas::setBackground(const QImage& image) {
 }
 
 void XRenderCanvas::restore(const QRegion& region) {
-    std::vector<xcb_rectangle_t> rects;
-    rects.reserve(static_cast<std::size_t>(region.rectCount()));
+    std::vector<xcb_rectangle_t>& rects = m_clip;
+    rects.clear();
     for (const QRect& r : region)
         rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
                          static_cast<std::uint16_t>(r.width()),
                          static_cast<std::uint16_t>(r.height())});
     xcb_render_set_picture_clip_rectangles(m_connection, m_windowPicture, 0, 0,
-                                           static_cast<std::uint32_t>(rects.size()),
-                                           rects.data());
+                                           static_cast<std::uint32_t>(rects.size()), rects.data());
     const QRect all = region.boundingRect();
-    xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, m_backgroundPicture, XCB_NONE,
-                         m_windowPicture, static_cast<std::int16_t>(all.x()),
-                         static_cast<std::int16_t>(all.y()), 0, 0,
-                         static_cast<std::int16_t>(all.x()), static_cast<std::int16_t>(all.y()),
-                         static_cast<std::uint16_t>(all.width()),
-                         static_cast<std::uint16_t>(all.height()));
+    xcb_render_composite(
+        m_connection, XCB_RENDER_PICT_OP_SRC, m_backgroundPicture, XCB_NONE, m_windowPicture,
+        static_cast<std::int16_t>(all.x()), static_cast<std::int16_t>(all.y()), 0, 0,
+        static_cast<std::int16_t>(all.x()), static_cast<std::int16_t>(all.y()),
+        static_cast<std::uint16_t>(all.width()), static_cast<std::uint16_t>(all.height()));
 }
 
 void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
@@ -185,9 +184,9 @@ void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
     const double length = line.length();
     const QPointF d = length > 0 ? (line.p2() - line.p1()) / length : QPointF(1, 0);
     const QPointF n(-d.y(), d.x());
-    std::vector<xcb_render_pointfix_t> fan;
-    fan.reserve(2 * CapSteps + 4);
-    auto add = [&fan](QPointF p) { fan.push_back({fixed(p.x()), fixed(p.y())}); };
+    std::array<xcb_render_pointfix_t, 2 * (CapSteps + 1) + 2> fan;
+    std::size_t count = 0;
+    auto add = [&](QPointF p) { fan[count++] = {fixed(p.x()), fixed(p.y())}; };
     add(line.center());
     for (int end = 0; end < 2; ++end) {
         const QPointF at = end == 0 ? line.p2() : line.p1();
@@ -196,9 +195,9 @@ void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
             add(at + r * (std::cos(phi) * d + std::sin(phi) * n));
         }
     }
-    fan.push_back(fan[1]);
+    fan[count++] = fan[1];
     xcb_render_tri_fan(m_connection, XCB_RENDER_PICT_OP_OVER, solidFill(color), m_windowPicture,
-                       m_alphaFormat, 0, 0, static_cast<std::uint32_t>(fan.size()), fan.data());
+                       m_alphaFormat, 0, 0, static_cast<std::uint32_t>(count), fan.data());
 }
 
 std::uint32_t XRenderCanvas::solidFill(QColor color) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct xcb_connection_t;
+struct xcb_rectangle_t;
 
 namespace nuvra::qt {
 
@@ -51,6 +52,7 @@ private:
     std::uint32_t m_backgroundPixmap = 0;
     std::uint32_t m_backgroundPicture = 0;
     QSize m_backgroundSize;
+    std::vector<xcb_rectangle_t> m_clip; // kept, so that a repaint allocates nothing
     std::vector<std::pair<QRgb, std::uint32_t>> m_fills; // one solid-fill picture per colour
 };
 
