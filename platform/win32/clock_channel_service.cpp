@@ -2,6 +2,7 @@
 
 #include "clock_channel.h"
 #include "core/italian_texts.h"
+#include "platform/platform_error.h"
 #include "wide_text.h"
 
 namespace nuvra::win32 {
@@ -36,14 +37,21 @@ private:
 };
 
 ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics)
-    : m_dispatch(dispatch), m_window(std::make_unique<Window>(*this)),
-      m_name(std::make_unique<SessionMutex>()) {
-    if (m_name->owned())
-        return;
+    : m_dispatch(dispatch) {
+    // The clock runs on without its name: an armed switch-off matters more than other starts.
+    std::string problem;
+    try {
+        m_window = std::make_unique<Window>(*this);
+        m_name = std::make_unique<SessionMutex>();
+        if (m_name->owned())
+            return;
+        problem = "another clock of this session already holds " + toUtf8(sessionClockName());
+    } catch (const PlatformError& e) {
+        problem = e.what();
+    }
     m_name.reset();
     m_window.reset();
-    diagnostics.report("nuvra: another clock of this session already holds " +
-                       toUtf8(sessionClockName()) +
+    diagnostics.report("nuvra: " + problem +
                        "; other starts of the program will not reach this clock");
 }
 
