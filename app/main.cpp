@@ -76,13 +76,8 @@ int main(int argc, char** argv) {
     case Action::Error:
         std::cerr << "nuvra: " << request.error << "\n" << text::Usage;
         return 2;
-    case Action::Run:
-        break;
     default:
-        if (!runningClockReachable()) {
-            std::cerr << "nuvra: " << text::CommandLineNotOfferedHere << "\n" << text::Usage;
-            return 2;
-        }
+        break;
     }
     if (const auto status = askRunningClock(request))
         return *status;

@@ -58,42 +58,16 @@ require_commands xclock xdotool
 
 work=$(mktemp -d "$HOME_FOR_TESTS/trigger.XXXXXX")
 
-log=$work/calls.log
-: >"$log"
-"$stand_in" --log "$log" --login1 answer >"$work/stand_in.out" 2>"$work/stand_in.err" &
-pids+=($!)
-for _ in $(seq 200); do
-    grep -qx ready "$work/stand_in.out" 2>/dev/null && break
-    sleep 0.05
-done
-grep -qx ready "$work/stand_in.out" || { echo "trigger_latency: the stand-in did not start:" >&2; cat "$work/stand_in.err" >&2; exit 1; }
+start_logind_stand_in
 
 start_mapped xclock xclock -analog -update 1
 read -r _ xclock_window _ <<<"$started"
 
 latencies=()
 for ((run = 1; run <= runs; ++run)); do
-    # The armed minute begins `lead` seconds from now in real time; in the program's faked time
-    # it is the minute boundary an hour or so ahead.
-    now_ns=$(date +%s%N)
-    minute_real_ns=$((now_ns + lead * 1000000000))
-    minute_fake_s=$(((minute_real_ns / 1000000000 / 60 + 61) * 60))
-    offset_ns=$((minute_fake_s * 1000000000 - minute_real_ns))
-    offset=$(printf '%d.%09d' $((offset_ns / 1000000000)) $((offset_ns % 1000000000)))
-    arm_at=$(date -d "@$minute_fake_s" +%H:%M)
-
-    start_mapped nuvra env LD_PRELOAD="$faketime_lib" FAKETIME="+$offset" \
-        FAKETIME_DONT_FAKE_MONOTONIC=1 "$nuvra"
-    read -r nuvra_pid nuvra_window _ <<<"$started"
-    nuvra_launcher=$launcher_pid
-
-    xdotool windowfocus --sync "$nuvra_window"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$arm_at"
-    # The Attiva button sits at 328,8 (57x33) of the client area, below the menu bar; the client
-    # area is exactly the dial, 526 pixels high.
-    window_height=$(xdotool getwindowgeometry "$nuvra_window" | awk -F'[x ]' '/Geometry/ {print $NF}')
-    xdotool mousemove --window "$nuvra_window" 356 $((window_height - 526 + 24)) click 1
+    plan_minute "$lead"
+    start_nuvra_typed
+    click_attiva
     title=
     for _ in $(seq 50); do
         title=$(xdotool getwindowname "$nuvra_window")
@@ -103,21 +77,9 @@ for ((run = 1; run <= runs; ++run)); do
     [[ "$title" == "Spengo alle $arm_at" ]] || { echo "trigger_latency: arming for $arm_at failed; the title is \"$title\"" >&2; exit 1; }
     xdotool windowfocus --sync "$xclock_window"
 
-    armed_ns=$(date +%s%N)
-    if ((armed_ns >= minute_real_ns - 200000000)); then
-        echo "trigger_latency: starting and arming took too long for the minute; use a longer --lead" >&2
-        exit 1
-    fi
-    calls_before=$(grep -c PowerOff "$log" || true)
-    first=
-    deadline_ns=$((minute_real_ns + 10000000000))
-    while [[ -z "$first" ]] && (($(date +%s%N) < deadline_ns)); do
-        first=$({ grep PowerOff "$log" || true; } | sed -n "$((calls_before + 1))p" | cut -d' ' -f1)
-        [[ -n "$first" ]] || sleep 0.05
-    done
-    kill "$nuvra_pid"
-    wait "$nuvra_launcher" || true
-    unset 'pids[-1]'
+    require_time_before_minute
+    wait_first_power_off "$(grep -c PowerOff "$log" || true)"
+    stop_nuvra
     if [[ -z "$first" ]]; then
         echo "trigger_latency: run $run: no power-off request within 10 s of the minute;" \
             "is libfaketime taking effect on this build?" >&2

@@ -66,15 +66,7 @@ require_commands xdotool wev dbus-monitor stdbuf
 
 work=$(mktemp -d "$HOME_FOR_TESTS/wayland-keys.XXXXXX")
 
-log=$work/calls.log
-: >"$log"
-"$stand_in" --log "$log" --login1 answer >"$work/stand_in.out" 2>"$work/stand_in.err" &
-pids+=($!)
-for _ in $(seq 200); do
-    grep -qx ready "$work/stand_in.out" 2>/dev/null && break
-    sleep 0.05
-done
-grep -qx ready "$work/stand_in.out" || { echo "$bench: the stand-in did not start:" >&2; cat "$work/stand_in.err" >&2; exit 1; }
+start_logind_stand_in
 
 # The portal's calls and answers on the session bus, stamped.
 dbus-monitor --session "type='method_call',interface='org.freedesktop.portal.RemoteDesktop'" \
@@ -129,26 +121,12 @@ spread_results=()
 power_off_results=()
 start_results=()
 for ((run = 1; run <= runs; ++run)); do
-    now_ns=$(date +%s%N)
-    minute_real_ns=$((now_ns + lead * 1000000000))
-    minute_fake_s=$(((minute_real_ns / 1000000000 / 60 + 61) * 60))
-    offset_ns=$((minute_fake_s * 1000000000 - minute_real_ns))
-    offset=$(printf '%d.%09d' $((offset_ns / 1000000000)) $((offset_ns % 1000000000)))
-    arm_at=$(date -d "@$minute_fake_s" +%H:%M)
-
-    start_mapped nuvra env LD_PRELOAD="$faketime_lib" FAKETIME="+$offset" \
-        FAKETIME_DONT_FAKE_MONOTONIC=1 "$nuvra"
-    read -r nuvra_pid nuvra_window _ <<<"$started"
-    nuvra_launcher=$launcher_pid
-
-    xdotool windowfocus --sync "$nuvra_window"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$arm_at"
-    window_height=$(xdotool getwindowgeometry "$nuvra_window" | awk -F'[x ]' '/Geometry/ {print $NF}')
+    plan_minute "$lead"
+    start_nuvra_typed
     responses_before=$(grep -c 'member=Response' "$work/portal.log" || true)
     leaves_before=$(leave_count)
     clicked_us=$(($(date +%s%N) / 1000))
-    xdotool mousemove --window "$nuvra_window" 356 $((window_height - 526 + 24)) click 1
+    click_attiva
 
     if [[ $desktop == gnome ]]; then
         wait_until eval '(($(leave_count) > leaves_before))' ||
@@ -165,21 +143,10 @@ for ((run = 1; run <= runs; ++run)); do
         start_results+=($(((started_s - clicked_us) / 1000)))
     fi
 
-    if (($(date +%s%N) >= minute_real_ns - 200000000)); then
-        echo "$bench: starting and arming took too long for the minute; use a longer --lead" >&2
-        exit 1
-    fi
-    calls_before=$(grep -c PowerOff "$log" || true)
-    first=
-    deadline_ns=$((minute_real_ns + 10000000000))
-    while [[ -z "$first" ]] && (($(date +%s%N) < deadline_ns)); do
-        first=$({ grep PowerOff "$log" || true; } | sed -n "$((calls_before + 1))p" | cut -d' ' -f1)
-        [[ -n "$first" ]] || sleep 0.05
-    done
+    require_time_before_minute
+    wait_first_power_off "$(grep -c PowerOff "$log" || true)"
     sleep 0.5
-    kill "$nuvra_pid"
-    wait "$nuvra_launcher" || true
-    unset 'pids[-1]'
+    stop_nuvra
     [[ -n "$first" ]] || { echo "$bench: run $run: no power-off request within 10 s of the minute" >&2; exit 1; }
     mapfile -t keys < <(keys_after $((minute_real_ns / 1000)))
     if ((${#keys[@]} < closing_keys)); then

@@ -187,8 +187,6 @@ inline constexpr const char* NotRunning = "Nuvra non è in esecuzione";
 inline std::string unreachableClock(const std::string& reason) {
     return "impossibile raggiungere il Nuvra in esecuzione: " + reason;
 }
-inline constexpr const char* CommandLineNotOfferedHere =
-    "le opzioni --at, --in, --action, --cancel e --status non sono ancora disponibili su Windows";
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
     "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "

@@ -49,7 +49,5 @@ public:
 
 // Nothing when no clock runs in this session, or when the session offers no way to reach one.
 std::unique_ptr<RunningClock> findRunningClock();
-// Whether this platform lets other starts reach the running clock at all.
-bool runningClockReachable();
 
 } // namespace nuvra

@@ -169,8 +169,4 @@ std::unique_ptr<RunningClock> findRunningClock() {
     return clock;
 }
 
-bool runningClockReachable() {
-    return true;
-}
-
 } // namespace nuvra

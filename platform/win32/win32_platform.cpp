@@ -1,8 +1,11 @@
 // The Windows platform: the Win32 window, SendInput for keys, ExitWindowsEx for switching off,
 // SetLocalTime for the clock, the registry for the settings, a notification-area icon for the
-// warnings before the switch-off. With --simulate the three services that act on the machine
+// warnings before the switch-off, a message-only window through which other starts of the
+// program reach the clock. With --simulate the three services that act on the machine
 // are replaced by ones that print what they would do, and the warnings are printed too.
 
+#include "clock_channel_caller.h"
+#include "clock_channel_service.h"
 #include "exit_windows_power_off.h"
 #include "key_marker_wait.h"
 #include "local_clock.h"
@@ -21,13 +24,6 @@
 namespace nuvra {
 
 namespace {
-
-// Other starts do not reach the running clock on Windows yet: nobody asks.
-class UnreachableClock : public ClockService {
-public:
-    void setRequests(ArmRequest, Handler, Handler) override {}
-    void publish(const ClockState&) override {}
-};
 
 class Win32Platform : public Platform {
 public:
@@ -60,7 +56,7 @@ private:
     win32::RegistrySettingsStore m_settings;
     win32::Win32Dialogs m_dialogs;
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
-    UnreachableClock m_session;
+    win32::ClockChannelService m_session{m_toolkit.dispatch(), m_diagnostics};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
@@ -83,11 +79,7 @@ void prepareToolkitEnvironment() {
 }
 
 std::unique_ptr<RunningClock> findRunningClock() {
-    return nullptr;
-}
-
-bool runningClockReachable() {
-    return false;
+    return win32::findChannelClock();
 }
 
 } // namespace nuvra

@@ -111,6 +111,47 @@ template <typename Done> bool waitUntil(Done done, std::chrono::milliseconds lim
     return true;
 }
 
+// What a start of nuvra.exe that is to end by itself answered.
+struct Answer {
+    DWORD status = STILL_ACTIVE;
+    std::string output;
+    std::string error;
+    bool showedAWindow = false;
+};
+Answer runNuvra(const std::vector<std::wstring>& arguments) {
+    NuvraExe nuvra(arguments);
+    EXPECT_EQ(nuvra.failure(), "");
+    Answer answer;
+    if (!nuvra.waitForExit(20s)) {
+        ADD_FAILURE() << "nuvra.exe did not end by itself\n" << nuvra.outputs();
+        return answer;
+    }
+    answer.status = nuvra.exitCode();
+    answer.output = withoutCarriageReturns(nuvra.standardOutput());
+    answer.error = withoutCarriageReturns(nuvra.standardError());
+    answer.showedAWindow = nuvra.waitForWindow(0ms) != nullptr;
+    return answer;
+}
+
+// A time of day six hours from now, HH:MM: far enough that nothing fires while a test runs.
+std::wstring farTime() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    now.wHour = static_cast<WORD>((now.wHour + 6) % 24);
+    return hhmm(now);
+}
+
+// The minute a countdown of `minutes` typed at `start` ends in: the first minute boundary at
+// least that far on, as the box reckons it.
+std::wstring countdownEnd(SYSTEMTIME start, int minutes) {
+    int minute =
+        start.wHour * 60 + start.wMinute + minutes + (start.wSecond || start.wMilliseconds ? 1 : 0);
+    minute %= 24 * 60;
+    start.wHour = static_cast<WORD>(minute / 60);
+    start.wMinute = static_cast<WORD>(minute % 60);
+    return hhmm(start);
+}
+
 int pixelsOfColor(const Pixels& pixels, std::uint32_t rgb) {
     return static_cast<int>(std::count(pixels.rgb.begin(), pixels.rgb.end(), rgb));
 }
@@ -161,6 +202,117 @@ TEST_F(NuvraExeTest, AnswersItsCommandLineThroughPipes) {
         EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart);
         EXPECT_EQ(nuvra.waitForWindow(0ms), nullptr);
     }
+}
+
+TEST_F(NuvraExeTest, ASecondStartRaisesTheRunningClockAndEnds) {
+    HWND clock = start({L"--simulate"});
+    ASSERT_NE(clock, nullptr);
+    ShowWindow(clock, SW_MINIMIZE);
+    ASSERT_TRUE(waitUntil([clock] { return IsIconic(clock) != FALSE; }, 5s));
+
+    const Answer second = runNuvra({});
+    EXPECT_EQ(second.status, 0u) << second.error;
+    EXPECT_EQ(second.output, "");
+    EXPECT_EQ(second.error, "");
+    EXPECT_FALSE(second.showedAWindow);
+    EXPECT_TRUE(
+        waitUntil([clock] { return !IsIconic(clock) && GetForegroundWindow() == clock; }, 5s))
+        << "the running clock was not restored and brought to the foreground";
+    EXPECT_FALSE(m_nuvra->waitForExit(0ms)) << "the running clock ended";
+    closeAndExpectACleanEnd(clock);
+}
+
+// Each step a start of nuvra.exe with the running clock's caption after it.
+TEST_F(NuvraExeTest, ArmsTheRunningClockAsTypedAndAnswersStatusAndCancel) {
+    // The action chosen here is kept in the registry: it starts and ends with none.
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
+    HWND clock = start({L"--simulate"});
+    ASSERT_NE(clock, nullptr);
+    const ClockControls controls = controlsOf(clock);
+    const std::wstring time = farTime();
+    const std::string armed = "Spengo alle " + utf8(time);
+    const std::string rebooting = "Riavvio alle " + utf8(time);
+
+    struct Step {
+        std::vector<std::wstring> arguments;
+        DWORD status;
+        std::string output;
+        std::string errorStart;
+        // Armed: the caption announcing it, the box showing its time. Disarmed (empty): no
+        // Disattiva, the caption left as it was.
+        std::string caption;
+    };
+    const Step steps[] = {
+        {{L"--status"}, 1, "Nessuno spegnimento programmato\n", "", ""},
+        {{L"--at", time}, 0, "", "", armed},
+        {{L"--status"}, 0, armed + "\n", "", armed},
+        // Refused by the rules of the box: the running clock stays as it was.
+        {{L"--at", L"25:00"}, 2, "", "nuvra: Orario inserito non valido... 25:00\nUso", armed},
+        {{L"--at", time, L"--action", L"reboot"}, 0, "", "", rebooting},
+        {{L"--status"}, 0, rebooting + "\n", "", rebooting},
+        {{L"--cancel"}, 0, "Spegnimento programmato annullato\n", "", ""},
+        {{L"--status"}, 1, "Nessuno spegnimento programmato\n", "", ""},
+        {{L"--cancel"}, 0, "Nessuno spegnimento programmato\n", "", ""},
+    };
+    for (const Step& step : steps) {
+        std::string name;
+        for (const std::wstring& argument : step.arguments)
+            name += utf8(argument) + " ";
+        SCOPED_TRACE(name);
+        const Answer answer = runNuvra(step.arguments);
+        EXPECT_EQ(answer.status, step.status) << answer.error;
+        EXPECT_EQ(answer.output, step.output);
+        EXPECT_EQ(answer.error.substr(0, step.errorStart.size()), step.errorStart);
+        EXPECT_FALSE(answer.showedAWindow);
+        if (step.caption.empty()) {
+            EXPECT_TRUE(waitUntil(
+                [&controls] { return shownButton(controls, L"Disattiva") == nullptr; }, 5s))
+                << "still armed";
+            continue;
+        }
+        EXPECT_TRUE(waitForText(clock, std::wstring(step.caption.begin(), step.caption.end()), 5s))
+            << "caption: " << utf8(windowText(clock));
+        EXPECT_EQ(windowText(controls.shutdownTime), time);
+        EXPECT_NE(shownButton(controls, L"Disattiva"), nullptr);
+    }
+
+    // A countdown ends in the first minute boundary at least that many minutes on.
+    SYSTEMTIME before{};
+    GetLocalTime(&before);
+    const Answer counted = runNuvra({L"--in", L"600"});
+    SYSTEMTIME after{};
+    GetLocalTime(&after);
+    EXPECT_EQ(counted.status, 0u) << counted.error;
+    const std::wstring early = L"Riavvio alle " + countdownEnd(before, 600);
+    const std::wstring late = L"Riavvio alle " + countdownEnd(after, 600);
+    EXPECT_TRUE(waitForText(clock, early, 5s) || windowText(clock) == late)
+        << "caption: " << utf8(windowText(clock));
+    EXPECT_EQ(m_nuvra->standardOutput(), "") << "something was asked of the machine";
+    closeAndExpectACleanEnd(clock);
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
+}
+
+TEST_F(NuvraExeTest, WithNoClockRunningStatusAndCancelSaySoAndArmingStartsOneArmed) {
+    const Answer status = runNuvra({L"--status"});
+    EXPECT_EQ(status.status, 1u) << status.error;
+    EXPECT_EQ(status.output, "Nessuno spegnimento programmato\n");
+    const Answer cancel = runNuvra({L"--cancel"});
+    EXPECT_EQ(cancel.status, 0u) << cancel.error;
+    EXPECT_EQ(cancel.output, "Nuvra non è in esecuzione\n");
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
+    const std::wstring time = farTime();
+    const std::wstring caption = L"Sospendo alle " + time;
+    HWND clock = start({L"--simulate", L"--at", time, L"--action", L"suspend"});
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(waitForText(clock, caption, 5s)) << "caption: " << utf8(windowText(clock));
+    EXPECT_EQ(windowText(controlsOf(clock).shutdownTime), time);
+    const Answer running = runNuvra({L"--status"});
+    EXPECT_EQ(running.status, 0u) << running.error;
+    EXPECT_EQ(running.output, utf8(caption) + "\n");
+    EXPECT_EQ(m_nuvra->standardError(), "");
+    closeAndExpectACleanEnd(clock);
+    RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
 }
 
 TEST_F(NuvraExeTest, StartsFittedToTheDialCentredAndDrawsTheHands) {

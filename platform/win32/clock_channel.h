@@ -1,0 +1,53 @@
+#pragma once
+
+// How another start of the program talks to the running clock: WM_COPYDATA sent to the clock's
+// message-only window (class ClockChannelClass, titled with sessionClockName()), the request in
+// dwData, its text in the data. The answer comes back in the LRESULT; an arming's refusal, being
+// text, comes first as a WM_COPYDATA to the window whose handle the request's wParam carries.
+// Windows lets only windows of the same desktop reach the clock's: nothing else is checked.
+
+#include "platform/session_clock.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace nuvra::win32 {
+
+inline constexpr const wchar_t* ClockChannelClass = L"NuvraSessionClock";
+
+// In dwData. Arm's data is the time as typed, a NUL, then the action's stored name (empty for
+// the one chosen in the menu); the others carry none. A refusal sent back is UTF-8 text under
+// RefusalReply.
+enum class ClockRequest : ULONG_PTR {
+    Arm = 0x4E560001,
+    Disarm,
+    Show,
+    State,
+    RefusalReply,
+};
+
+// The LRESULT of Arm, Disarm and Show; 0 (what a window that does not know the request
+// answers) is never one of them.
+enum class ClockAnswer : LRESULT {
+    Done = 1,
+    Refused = 2, // the refusal came back before the answer
+    Failed = 3,  // the clock's handler failed; its standard error says why
+};
+
+// The LRESULT of State: bit 0 set, bit 1 armed, bits 2-4 the action, from bit 8 the minute of
+// the day of the armed time.
+LRESULT encodeState(const ClockState& state);
+// Nothing for an LRESULT that is not a state.
+std::optional<ClockState> decodeState(LRESULT answer);
+
+std::string armRequestText(const std::string& time, std::optional<ShutdownAction> action);
+struct ArmRequestText {
+    std::string time;
+    std::string action; // the stored name, empty for the menu's
+};
+ArmRequestText parseArmRequestText(std::string_view text);
+
+} // namespace nuvra::win32

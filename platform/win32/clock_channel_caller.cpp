@@ -1,0 +1,110 @@
+#include "clock_channel_caller.h"
+
+#include "clock_channel.h"
+#include "native_window.h"
+#include "session_mutex.h"
+#include "win32_error.h"
+
+namespace nuvra::win32 {
+
+namespace {
+
+// As long as the session bus gives a call on Linux: a clock busy with a box still answers, as
+// boxes handle the messages sent meanwhile; one that does not is hung.
+constexpr UINT AnswerTimeoutMs = 10000;
+
+// Where the running clock sends the text of a refusal, while this start waits for the answer.
+class ReplyWindow : public NativeWindow {
+public:
+    ReplyWindow() {
+        Creation c;
+        c.windowClass.lpszClassName = L"NuvraClockReplies";
+        c.parent = HWND_MESSAGE;
+        c.rect = {0, 0, 0, 0};
+        create(c, "window the running clock answers to");
+    }
+
+    std::string refusal;
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (message != WM_COPYDATA ||
+            data->dwData != static_cast<ULONG_PTR>(ClockRequest::RefusalReply))
+            return NativeWindow::handleMessage(message, wParam, lParam);
+        refusal.assign(static_cast<const char*>(data->lpData), data->cbData);
+        return TRUE;
+    }
+};
+
+class ChannelRunningClock : public RunningClock {
+public:
+    explicit ChannelRunningClock(HWND clock) : m_clock(clock) {}
+
+    std::optional<std::string> arm(const std::string& time,
+                                   std::optional<ShutdownAction> action) override {
+        m_replies.refusal.clear();
+        const LRESULT answer = send(ClockRequest::Arm, armRequestText(time, action));
+        if (answer == static_cast<LRESULT>(ClockAnswer::Refused))
+            return m_replies.refusal;
+        expectDone(answer, "arm");
+        return std::nullopt;
+    }
+    void disarm() override { expectDone(send(ClockRequest::Disarm), "disarm"); }
+    void show() override {
+        // The clock may take the foreground only if this start, which has it, lets it.
+        DWORD pid = 0;
+        GetWindowThreadProcessId(m_clock, &pid);
+        AllowSetForegroundWindow(pid);
+        expectDone(send(ClockRequest::Show), "show its window");
+    }
+    ClockState state() override {
+        const auto state = decodeState(send(ClockRequest::State));
+        if (!state)
+            throw PlatformError("the running clock's answer is not its state");
+        return *state;
+    }
+
+private:
+    LRESULT send(ClockRequest request, const std::string& text = {}) {
+        COPYDATASTRUCT data{static_cast<ULONG_PTR>(request), static_cast<DWORD>(text.size()),
+                            const_cast<char*>(text.data())};
+        DWORD_PTR answer = 0;
+        // Not SMTO_BLOCK: the refusal comes back while this thread waits.
+        if (!SendMessageTimeoutW(m_clock, WM_COPYDATA, reinterpret_cast<WPARAM>(m_replies.handle()),
+                                 reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, AnswerTimeoutMs,
+                                 &answer)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_TIMEOUT || error == 0)
+                throw PlatformError("the running clock did not answer within " +
+                                    std::to_string(AnswerTimeoutMs / 1000) + " s");
+            throw failure("cannot send the request to the running clock", error);
+        }
+        return static_cast<LRESULT>(answer);
+    }
+    static void expectDone(LRESULT answer, const std::string& what) {
+        if (answer == static_cast<LRESULT>(ClockAnswer::Failed))
+            throw PlatformError("the running clock failed to " + what +
+                                "; its standard error says why");
+        if (answer != static_cast<LRESULT>(ClockAnswer::Done))
+            throw PlatformError("the running clock's window did not understand the request to " +
+                                what);
+    }
+
+    HWND m_clock;
+    ReplyWindow m_replies;
+};
+
+} // namespace
+
+std::unique_ptr<RunningClock> findChannelClock() {
+    if (!sessionClockNameHeld())
+        return nullptr;
+    HWND clock =
+        FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName().c_str());
+    if (!clock)
+        return nullptr;
+    return std::make_unique<ChannelRunningClock>(clock);
+}
+
+} // namespace nuvra::win32

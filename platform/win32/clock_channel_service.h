@@ -1,0 +1,43 @@
+#pragma once
+
+// The running clock's end of the channel: its message-only window answers the requests of other
+// starts of the program, running them as handlers on the window's thread, for as long as the
+// clock holds the session's name.
+
+#include "native_window.h"
+#include "platform/diagnostics.h"
+#include "platform/handler_dispatch.h"
+#include "platform/session_clock.h"
+#include "session_mutex.h"
+
+#include <memory>
+
+namespace nuvra::win32 {
+
+class ClockChannelService : public ClockService {
+public:
+    // A name that another clock of the session holds already is reported, and this clock is
+    // then out of reach.
+    ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics);
+    ~ClockChannelService() override;
+
+    void setRequests(ArmRequest arm, Handler disarm, Handler show) override;
+    void publish(const ClockState& state) override { m_state = state; }
+
+private:
+    class Window;
+    LRESULT answer(HWND caller, const COPYDATASTRUCT& request);
+    LRESULT arm(HWND caller, const std::string& text);
+
+    HandlerDispatch& m_dispatch;
+    ArmRequest m_arm;
+    Handler m_disarm;
+    Handler m_show;
+    ClockState m_state;
+    // The window before the name: a start that finds the name finds the window too, and the
+    // name goes first at the end.
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<SessionMutex> m_name;
+};
+
+} // namespace nuvra::win32

@@ -1,0 +1,171 @@
+// The session clock's channel on Wine's desktop: the clock's end on a thread of its own that
+// handles its messages, as the window's thread does, and another start's end on the test's.
+
+#include "platform/platform_error.h"
+#include "platform/win32/clock_channel_caller.h"
+#include "platform/win32/clock_channel_service.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace nuvra::win32 {
+namespace {
+
+class RecordedDiagnostics : public Diagnostics {
+public:
+    void report(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// A clock's end of the channel on a thread of its own, handling messages until it is destroyed;
+// `hung` keeps the thread from reading them at all until then.
+class ClockThread {
+public:
+    explicit ClockThread(std::function<void(ClockChannelService&)> prepare, bool hung = false)
+        : m_hung(hung) {
+        std::promise<void> ready;
+        auto started = ready.get_future();
+        m_thread = std::thread([this, prepare, &ready] {
+            ClockChannelService service(m_dispatch, diagnostics);
+            prepare(service);
+            m_threadId = GetCurrentThreadId();
+            ready.set_value();
+            if (m_hung)
+                WaitForSingleObject(m_release, INFINITE);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0)
+                DispatchMessageW(&message);
+        });
+        started.wait();
+    }
+    ~ClockThread() {
+        SetEvent(m_release);
+        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+        CloseHandle(m_release);
+    }
+
+    DWORD threadId() const { return m_threadId; }
+    // Read once the thread has ended, or from the handlers.
+    std::ostringstream errors;
+    RecordedDiagnostics diagnostics;
+
+private:
+    HandlerDispatch m_dispatch{errors};
+    bool m_hung;
+    HANDLE m_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD m_threadId = 0;
+    std::thread m_thread;
+};
+
+TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
+    struct Armed {
+        std::string time;
+        std::optional<ShutdownAction> action;
+        DWORD thread = 0;
+    };
+    std::vector<Armed> armed;
+    int disarmed = 0;
+    int shown = 0;
+    ClockChannelService* published = nullptr;
+    ClockThread clock([&](ClockChannelService& service) {
+        published = &service;
+        service.setRequests(
+            [&](const std::string& time, std::optional<ShutdownAction> action) {
+                armed.push_back({time, action, GetCurrentThreadId()});
+                return time == "25:00" ? std::optional<std::string>("Orario non valido: 25:00")
+                                       : std::nullopt;
+            },
+            {"disarming", [&] { ++disarmed; }}, {"showing", [&] { ++shown; }});
+    });
+    const auto running = findChannelClock();
+    ASSERT_NE(running, nullptr);
+
+    EXPECT_EQ(running->arm(" 7.05", ShutdownAction::Reboot), std::nullopt);
+    EXPECT_EQ(running->arm("+600", std::nullopt), std::nullopt);
+    EXPECT_EQ(running->arm("25:00", std::nullopt), "Orario non valido: 25:00");
+    ASSERT_EQ(armed.size(), 3u);
+    EXPECT_EQ(armed[0].time, " 7.05");
+    EXPECT_EQ(armed[0].action, ShutdownAction::Reboot);
+    EXPECT_EQ(armed[1].time, "+600");
+    EXPECT_EQ(armed[1].action, std::nullopt);
+    for (const Armed& a : armed)
+        EXPECT_EQ(a.thread, clock.threadId());
+    running->disarm();
+    running->show();
+    EXPECT_EQ(disarmed, 1);
+    EXPECT_EQ(shown, 1);
+
+    // The state as published, each action, armed or not.
+    const ClockState states[] = {
+        {false, "", ShutdownAction::PowerOff},   {true, "00:00", ShutdownAction::PowerOff},
+        {true, "23:59", ShutdownAction::Reboot}, {true, "07:05", ShutdownAction::Suspend},
+        {false, "", ShutdownAction::Hibernate},  {true, "12:30", ShutdownAction::Hibernate},
+    };
+    for (const ClockState& state : states) {
+        published->publish(state);
+        EXPECT_EQ(running->state(), state) << state.shutdownTime;
+    }
+}
+
+TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
+    ClockThread clock([](ClockChannelService& service) {
+        service.setRequests(
+            [](const std::string&, std::optional<ShutdownAction>) -> std::optional<std::string> {
+                throw PlatformError("no box");
+            },
+            {"disarming", [] { throw PlatformError("no timer"); }}, {"showing", [] {}});
+    });
+    const auto running = findChannelClock();
+    ASSERT_NE(running, nullptr);
+    try {
+        running->disarm();
+        ADD_FAILURE() << "the failed disarm was not reported";
+    } catch (const PlatformError& e) {
+        EXPECT_STREQ(e.what(), "the running clock failed to disarm; its standard error says why");
+    }
+    EXPECT_THROW(running->arm("22:00", std::nullopt), PlatformError);
+    EXPECT_NE(clock.errors.str().find("disarming failed: no timer"), std::string::npos)
+        << clock.errors.str();
+}
+
+TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
+    ClockThread clock([](ClockChannelService&) {}, true);
+    const auto running = findChannelClock();
+    ASSERT_NE(running, nullptr);
+    try {
+        running->state();
+        ADD_FAILURE() << "a hung clock answered";
+    } catch (const PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("did not answer"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ClockChannel, ASecondClockOfTheSessionSaysItIsOutOfReachAndTheFirstStaysReached) {
+    int firstShown = 0;
+    auto first = std::make_unique<ClockThread>([&](ClockChannelService& service) {
+        service.setRequests({}, {}, {"showing", [&] { ++firstShown; }});
+    });
+    {
+        ClockThread second([](ClockChannelService& service) {
+            service.setRequests({}, {}, {"showing", [] { ADD_FAILURE() << "the second shown"; }});
+        });
+        ASSERT_EQ(second.diagnostics.lines.size(), 1u);
+        EXPECT_NE(second.diagnostics.lines[0].find("already holds Local\\io.github.nuvra.Nuvra."),
+                  std::string::npos)
+            << second.diagnostics.lines[0];
+        findChannelClock()->show();
+        EXPECT_EQ(firstShown, 1);
+    }
+    EXPECT_TRUE(first->diagnostics.lines.empty());
+    first.reset();
+    EXPECT_EQ(findChannelClock(), nullptr) << "the name outlived the clock";
+}
+
+} // namespace
+} // namespace nuvra::win32
