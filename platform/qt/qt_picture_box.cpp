@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 #include <iostream>
 
@@ -73,14 +74,9 @@ QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
     setObjectName(QString::fromStdString(design.name));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    // First of the box's children, so that its window lies under theirs.
-    if (serverCanDraw())
-        m_surface = new ServerSurface(*this);
     // The box takes the size of its picture plus its border.
     setGeometry(toPixels(design.rect.left), toPixels(design.rect.top),
                 m_picture.width() + 2 * m_border, m_picture.height() + 2 * m_border);
-    if (m_surface)
-        m_surface->setGeometry(rect());
     m_scale = {0, 0, static_cast<float>(toTwips(m_picture.width())),
                static_cast<float>(toTwips(m_picture.height()))};
 }
@@ -184,6 +180,27 @@ void QtPictureBox::repaintChanges() {
         QPaintEvent paint(dirty);
         QCoreApplication::sendEvent(m_surface, &paint);
     }
+}
+
+void QtPictureBox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The server's window comes once the first picture is on the screen: asking the server what
+    // it can draw and making the controls over the box windows of their own would otherwise
+    // hold back the clock's first appearance. Until then the box paints itself, the same picture.
+    if (!m_serverChecked) {
+        m_serverChecked = true;
+        QTimer::singleShot(0, this, [this] { startDrawingOnServer(); });
+    }
+}
+
+void QtPictureBox::startDrawingOnServer() {
+    if (!serverCanDraw())
+        return;
+    m_surface = new ServerSurface(*this);
+    m_surface->setGeometry(rect());
+    // Under the controls' windows.
+    m_surface->lower();
+    m_surface->show();
 }
 
 QWidget* QtPictureBox::paintTarget() {

@@ -45,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
 
 private:
@@ -73,6 +74,7 @@ private:
     bool paintingElsewhere() const;
     void paintOnServer(const QRegion& region, const ServerSurface& surface);
     QImage background(qreal devicePixelRatio) const;
+    void startDrawingOnServer();
     void stopDrawingOnServer(const std::string& reason);
     void scheduleRepaint();
     void repaintChanges();
@@ -87,6 +89,7 @@ private:
     bool m_repaintScheduled = false;
     // The box's own window, under its controls' windows, that the server draws.
     ServerSurface* m_surface = nullptr;
+    bool m_serverChecked = false;
     std::unique_ptr<XRenderCanvas> m_canvas; // made at the first paint, once the window exists
 };
 

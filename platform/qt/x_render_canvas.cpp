@@ -175,29 +175,93 @@ void XRenderCanvas::restore(const QRegion& region) {
         static_cast<std::uint16_t>(all.width()), static_cast<std::uint16_t>(all.height()));
 }
 
+namespace {
+
+// The outline of a convex shape, small enough to live on the stack.
+struct Outline {
+    static constexpr std::size_t Most = 64;
+    std::array<QPointF, Most> points;
+    std::size_t count = 0;
+    void add(QPointF p) {
+        if (count < Most)
+            points[count++] = p;
+    }
+};
+
+// The part of convex `in` on the inner side of the line where `coordinate` of a point equals
+// `edge` (Sutherland-Hodgman, one edge).
+template <typename Inside, typename Cross>
+void clipEdge(const Outline& in, Outline& out, Inside inside, Cross cross) {
+    out.count = 0;
+    for (std::size_t i = 0; i < in.count; ++i) {
+        const QPointF a = in.points[i];
+        const QPointF b = in.points[(i + 1) % in.count];
+        if (inside(a))
+            out.add(a);
+        if (inside(a) != inside(b))
+            out.add(cross(a, b));
+    }
+}
+
+// The part of convex `shape` inside `r`.
+void clipToRect(Outline& shape, const xcb_rectangle_t& r) {
+    const double left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+    const auto atX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto atY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    Outline other;
+    clipEdge(
+        shape, other, [&](QPointF p) { return p.x() >= left; },
+        [&](QPointF a, QPointF b) { return atX(a, b, left); });
+    clipEdge(
+        other, shape, [&](QPointF p) { return p.x() <= right; },
+        [&](QPointF a, QPointF b) { return atX(a, b, right); });
+    clipEdge(
+        shape, other, [&](QPointF p) { return p.y() >= top; },
+        [&](QPointF a, QPointF b) { return atY(a, b, top); });
+    clipEdge(
+        other, shape, [&](QPointF p) { return p.y() <= bottom; },
+        [&](QPointF a, QPointF b) { return atY(a, b, bottom); });
+}
+
+} // namespace
+
 void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
-    // The outline of the stroke: the two round caps joined by the sides, a convex shape drawn
-    // as a fan of triangles around its middle. Eight steps a half circle are smooth at the
-    // few pixels a hand is wide.
+    // The outline of the stroke: the two round caps joined by the sides, a convex shape. Eight
+    // steps a half circle are smooth at the few pixels a hand is wide.
     constexpr int CapSteps = 8;
     const double r = width / 2;
     const double length = line.length();
     const QPointF d = length > 0 ? (line.p2() - line.p1()) / length : QPointF(1, 0);
     const QPointF n(-d.y(), d.x());
-    std::array<xcb_render_pointfix_t, 2 * (CapSteps + 1) + 2> fan;
-    std::size_t count = 0;
-    auto add = [&](QPointF p) { fan[count++] = {fixed(p.x()), fixed(p.y())}; };
-    add(line.center());
+    Outline stroke;
     for (int end = 0; end < 2; ++end) {
         const QPointF at = end == 0 ? line.p2() : line.p1();
         for (int k = 0; k <= CapSteps; ++k) {
             const double phi = std::numbers::pi * (0.5 - end - static_cast<double>(k) / CapSteps);
-            add(at + r * (std::cos(phi) * d + std::sin(phi) * n));
+            stroke.add(at + r * (std::cos(phi) * d + std::sin(phi) * n));
         }
     }
-    fan[count++] = fan[1];
-    xcb_render_tri_fan(m_connection, XCB_RENDER_PICT_OP_OVER, solidFill(color), m_windowPicture,
-                       m_alphaFormat, 0, 0, static_cast<std::uint32_t>(count), fan.data());
+    // The server renders a shape's coverage over the whole of its extent before the clip applies:
+    // a long hand that only crosses the repainted boxes near the middle would cost its whole
+    // length each second. So each box gets the part of the stroke inside it; cut on whole pixels,
+    // the pieces meet without a seam.
+    const xcb_render_picture_t fill = solidFill(color);
+    std::array<xcb_render_pointfix_t, Outline::Most> fan;
+    for (const xcb_rectangle_t& box : m_clip) {
+        Outline piece = stroke;
+        clipToRect(piece, box);
+        if (piece.count < 3)
+            continue;
+        for (std::size_t i = 0; i < piece.count; ++i)
+            fan[i] = {fixed(piece.points[i].x()), fixed(piece.points[i].y())};
+        xcb_render_tri_fan(m_connection, XCB_RENDER_PICT_OP_OVER, fill, m_windowPicture,
+                           m_alphaFormat, 0, 0, static_cast<std::uint32_t>(piece.count),
+                           fan.data());
+    }
 }
 
 std::uint32_t XRenderCanvas::solidFill(QColor color) {

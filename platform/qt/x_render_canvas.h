@@ -34,7 +34,8 @@ public:
     void setBackground(const QImage& image);
     // Limits the drawing to `region` (device pixels) and restores the background there.
     void restore(const QRegion& region);
-    // A line with round caps, `width` device pixels wide, over what is there.
+    // A line with round caps, `width` device pixels wide, over what is there, inside the region
+    // last restored.
     void drawLine(const QLineF& line, QColor color, double width);
     // Sends what was drawn.
     void flush();
