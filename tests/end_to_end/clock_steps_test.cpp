@@ -61,7 +61,7 @@ TEST_F(ClockSteps, TheSequenceStartsWhenTheMinuteIsShownAndNotBefore) {
         ASSERT_TRUE(elsewhere.failure().empty()) << elsewhere.failure();
 
         ArmedProgram armed;
-        armed.leadMs = 6000;
+        armed.leadMs = 8000;
         Launch launch;
         launch.clockOffsetFile = clockFile;
         ASSERT_NO_FATAL_FAILURE(launchArmed(armed, home, launch));
