@@ -99,7 +99,7 @@ TEST_F(TimeZone, AZoneChangedWhileArmedIsDrawnAndTheArmedTimeComesOnTheNewWallCl
 
         ArmedProgram armed;
         armed.startHour = 20; // in UTC, an hour before the armed 22:00
-        armed.leadMs = 8000;
+        armed.leadMs = 10000;
         Launch launch;
         launch.privateEtcZone = QStringLiteral("Etc/UTC");
         ASSERT_NO_FATAL_FAILURE(launchArmed(armed, m_home, launch));
