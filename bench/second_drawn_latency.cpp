@@ -8,6 +8,7 @@
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform_factory.h"
+#include "platform/qt/qt_picture_box.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -32,15 +33,19 @@ double msIntoTheSecond() {
     return static_cast<double>(ns % 1'000'000'000) / 1e6;
 }
 
-// Times the first paint of the dial after the clock handler took a new second.
+// Times the first paint of the dial after the clock handler took a new second. Watched at the
+// application: the widget that paints the dial can change once the window is shown (the X
+// server's own window for it).
 class SecondPaints : public QObject {
 public:
-    explicit SecondPaints(const ClockWindow& form) : m_form(form) {}
+    SecondPaints(const ClockWindow& form, qt::QtPictureBox& dial) : m_form(form), m_dial(dial) {}
     std::vector<double> offsets;
 
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::Paint || target != m_dial.paintTarget())
+            return false;
         const auto& drawn = m_form.drawnTime();
-        if (e->type() == QEvent::Paint && drawn && drawn->second != m_timed) {
+        if (drawn && drawn->second != m_timed) {
             const double ms = msIntoTheSecond();
             // The first paint is the window appearing, whenever in the second that was.
             if (m_timed)
@@ -52,6 +57,7 @@ public:
 
 private:
     const ClockWindow& m_form;
+    qt::QtPictureBox& m_dial;
     std::optional<int> m_timed;
 };
 
@@ -76,10 +82,10 @@ int main(int argc, char** argv) {
     qt::QtToolkit toolkit(clock);
     ClockWindow form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
                                s.diagnostics, s.notices, s.session});
-    SecondPaints paints(form);
     if (!toolkit.load())
         return 1;
-    toolkit.widgetNamed("dial")->installEventFilter(&paints);
+    SecondPaints paints(form, *static_cast<qt::QtPictureBox*>(toolkit.widgetNamed("dial")));
+    app.installEventFilter(&paints);
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     QApplication::exec();
 
