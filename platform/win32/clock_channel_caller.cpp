@@ -98,8 +98,7 @@ private:
 } // namespace
 
 std::unique_ptr<RunningClock> findChannelClock() {
-    if (!sessionClockNameHeld())
-        return nullptr;
+    // Only the clock that holds the session's name keeps this window.
     HWND clock =
         FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName().c_str());
     if (!clock)

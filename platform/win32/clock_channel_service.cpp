@@ -41,16 +41,18 @@ ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics&
     // The clock runs on without its name: an armed switch-off matters more than other starts.
     std::string problem;
     try {
-        m_window = std::make_unique<Window>(*this);
+        // The name first: only the clock that holds it has the window other starts look for.
         m_name = std::make_unique<SessionMutex>();
-        if (m_name->owned())
+        if (m_name->owned()) {
+            m_window = std::make_unique<Window>(*this);
             return;
+        }
         problem = "another clock of this session already holds " + toUtf8(sessionClockName());
     } catch (const PlatformError& e) {
         problem = e.what();
     }
-    m_name.reset();
     m_window.reset();
+    m_name.reset();
     diagnostics.report("nuvra: " + problem +
                        "; other starts of the program will not reach this clock");
 }

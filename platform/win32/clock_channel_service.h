@@ -34,10 +34,10 @@ private:
     Handler m_disarm;
     Handler m_show;
     ClockState m_state;
-    // The window before the name: a start that finds the name finds the window too, and the
-    // name goes first at the end.
-    std::unique_ptr<Window> m_window;
+    // The name before the window, which only its holder makes: other starts look for the
+    // window, and at the end it goes before the name is let go.
     std::unique_ptr<SessionMutex> m_name;
+    std::unique_ptr<Window> m_window;
 };
 
 } // namespace nuvra::win32

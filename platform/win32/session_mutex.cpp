@@ -37,22 +37,21 @@ std::wstring sessionClockName() {
     return name;
 }
 
-bool sessionClockNameHeld() {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, sessionClockName().c_str());
-    if (!mutex) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND)
-            return false;
-        throw lastFailure("cannot open the mutex of the session's clock");
-    }
-    CloseHandle(mutex);
-    return true;
-}
-
 SessionMutex::SessionMutex() {
-    m_mutex = CreateMutexW(nullptr, TRUE, sessionClockName().c_str());
+    m_mutex = CreateMutexW(nullptr, FALSE, sessionClockName().c_str());
     if (!m_mutex)
         throw lastFailure("cannot create the mutex of the session's clock");
-    m_owned = GetLastError() != ERROR_ALREADY_EXISTS;
+    // Owned, not merely there: a handle some other program keeps open, or one a clock that
+    // ended left behind, does not keep the name from the next clock. One abandoned by a clock
+    // that died is taken over.
+    const DWORD taken = WaitForSingleObject(m_mutex, 0);
+    if (taken == WAIT_FAILED) {
+        const DWORD error = GetLastError();
+        CloseHandle(m_mutex);
+        m_mutex = nullptr;
+        throw failure("cannot take the mutex of the session's clock", error);
+    }
+    m_owned = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED;
     if (!m_owned) {
         CloseHandle(m_mutex);
         m_mutex = nullptr;

@@ -13,9 +13,6 @@ namespace nuvra::win32 {
 // "Local\io.github.nuvra.Nuvra.<the user's SID>"; also the title of the clock's channel window.
 std::wstring sessionClockName();
 
-// Whether some clock of this session holds the name now.
-bool sessionClockNameHeld();
-
 // The name held by this clock for as long as the object lives.
 class SessionMutex {
 public:
