@@ -114,20 +114,27 @@ sample() {
     echo "$((ticks * 1000 / clock_tick)) $ns $switches $rss $hwm"
 }
 
+# Samples two processes over one idle window of $seconds; sets $figures_a and $figures_b.
+sample_window() {
+    local a0 b0 a1 b1 t0 t1
+    t0=$(date +%s%N)
+    a0=$(sample "$1")
+    b0=$(sample "$2")
+    sleep "$seconds"
+    a1=$(sample "$1")
+    b1=$(sample "$2")
+    t1=$(date +%s%N)
+    figures_a=$(figures "$a0" "$a1" "$t0" "$t1")
+    figures_b=$(figures "$b0" "$b1" "$t0" "$t1")
+}
+
 # Measures the idle window for both programs; sets rows[label] for the table.
 declare -A rows
 measure() {
     local label_a=$1 pid_a=$2 label_b=$3 pid_b=$4
-    local a0 b0 a1 b1 t0 t1
-    t0=$(date +%s%N)
-    a0=$(sample "$pid_a")
-    b0=$(sample "$pid_b")
-    sleep "$seconds"
-    a1=$(sample "$pid_a")
-    b1=$(sample "$pid_b")
-    t1=$(date +%s%N)
-    rows[$label_a]=$(figures "$a0" "$a1" "$t0" "$t1")
-    rows[$label_b]=$(figures "$b0" "$b1" "$t0" "$t1")
+    sample_window "$pid_a" "$pid_b"
+    rows[$label_a]=$figures_a
+    rows[$label_b]=$figures_b
 }
 
 # "<utime+stime ms> <on-CPU ms> <on-CPU % of one core> <wake-ups/s> <rss MB> <hwm MB>"
@@ -249,15 +256,8 @@ if [[ $server -eq 1 ]]; then
         starts=1 start_repeatedly "$name alone" "$@"
         local pid=${started%% *}
         sleep "$warmup"
-        local p0 s0 p1 s1 t0 t1
-        t0=$(date +%s%N)
-        p0=$(sample "$pid")
-        s0=$(sample "$xvfb")
-        sleep "$seconds"
-        p1=$(sample "$pid")
-        s1=$(sample "$xvfb")
-        t1=$(date +%s%N)
-        server_rows[$name]="$(figures "$p0" "$p1" "$t0" "$t1") $(figures "$s0" "$s1" "$t0" "$t1")"
+        sample_window "$pid" "$xvfb"
+        server_rows[$name]="$figures_a $figures_b"
         kill "$pid" "$xvfb"
         wait "$launcher_pid" "$xvfb" 2>/dev/null || true
         export DISPLAY=$saved_display

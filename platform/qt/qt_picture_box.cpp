@@ -23,14 +23,17 @@ QPointF onPixelGrid(double x, double y) {
     return {std::round(x), std::round(y)};
 }
 
+void sayDrawnByTheProgram(const std::string& reason) {
+    std::cerr << "nuvra: the dial is drawn by the program and sent to the display as pixels: "
+              << reason << "\n";
+}
+
 // Said once: the reason is the display's, the same for every box.
 bool serverCanDraw() {
     static const bool can = [] {
         const std::optional<std::string> reason = XRenderCanvas::unavailable();
         if (reason)
-            std::cerr << "nuvra: the dial is drawn by the program and sent to the display as "
-                         "pixels: "
-                      << *reason << "\n";
+            sayDrawnByTheProgram(*reason);
         return !reason;
     }();
     return can;
@@ -214,8 +217,7 @@ bool QtPictureBox::paintingElsewhere() const {
 }
 
 void QtPictureBox::stopDrawingOnServer(const std::string& reason) {
-    std::cerr << "nuvra: the dial is drawn by the program and sent to the display as pixels: "
-              << reason << "\n";
+    sayDrawnByTheProgram(reason);
     m_canvas.reset();
     m_surface->hide();
     m_surface->deleteLater();
