@@ -1,6 +1,7 @@
 #include "qt_picture_box.h"
 
 #include "core/line_diff.h"
+#include "drawing_batch.h"
 #include "platform/platform_error.h"
 #include "twips_and_colors.h"
 
@@ -138,12 +139,13 @@ void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color)
 }
 
 void QtPictureBox::scheduleRepaint() {
-    // Posted from inside the caller's event, the comparison runs as soon as the caller returns,
-    // before the event loop could sleep: it costs no wake-up of its own.
+    // The comparison runs once the caller is done: at the end of the timer's wake-up it drew
+    // in, or else from an event posted from inside the caller's, before the loop could sleep.
     if (m_repaintScheduled)
         return;
     m_repaintScheduled = true;
-    QCoreApplication::postEvent(this, new QEvent(RepaintChanges));
+    if (!DrawingBatch::keep(*this, [this] { repaintChanges(); }))
+        QCoreApplication::postEvent(this, new QEvent(RepaintChanges));
 }
 
 void QtPictureBox::customEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/scale_mapping.h"
 #include "core/time_text.h"
 #include "paint_events.h"
+#include "platform/qt/drawing_batch.h"
 #include "platform/qt/qt_picture_box.h"
 #include "qt_fixture.h"
 
@@ -183,6 +184,27 @@ TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     // The hands' boxes, not the 404 x 526 dial.
     EXPECT_LT(area, 404L * 526 / 3);
     EXPECT_GT(area, 0);
+}
+
+TEST_F(QtWindow, ATimersRedrawIsPaintedWhenItsWakeUpEndsWithNothingPosted) {
+    start();
+    form->clockTimer.setEnabled(false);
+    form->onClockTick();
+    QApplication::processEvents();
+    PaintRegions regions;
+    static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
+    time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
+    {
+        // As the binding's timers run their handlers: the batch is the wake-up.
+        const qt::DrawingBatch wakeUp;
+        form->onClockTick();
+        EXPECT_TRUE(regions.painted.isEmpty()) << "painted while the handler was still drawing";
+    }
+    // Painted at the batch's end, with no event left for another round of the loop.
+    EXPECT_FALSE(regions.painted.isEmpty());
+    const QRegion fromTheBatch = regions.painted;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(regions.painted, fromTheBatch);
 }
 
 } // namespace
