@@ -59,7 +59,10 @@ bool takesRgb32AsIs(xcb_connection_t* c) {
 }
 
 xcb_render_fixed_t fixed(double v) {
-    return static_cast<xcb_render_fixed_t>(std::lround(v * 65536));
+    // Rounded to the nearest 1/65536 without a call into the maths library: this runs for each
+    // point of each hand each second.
+    const double scaled = v * 65536;
+    return static_cast<xcb_render_fixed_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
 }
 
 } // namespace
@@ -229,38 +232,117 @@ void clipToRect(Outline& shape, const xcb_rectangle_t& r) {
 
 } // namespace
 
+namespace {
+
+// Eight steps a half circle make a round cap smooth at the few pixels a hand is wide.
+constexpr int CapSteps = 8;
+
+// Where the points of a cap lie around its end, as (along the line, across it) for a unit
+// radius: from straight across on one side, through the tip, to straight across on the other.
+// Worked out once rather than for each hand each second.
+const std::array<QPointF, CapSteps + 1>& capDirections() {
+    static const auto directions = [] {
+        std::array<QPointF, CapSteps + 1> all;
+        for (int k = 0; k <= CapSteps; ++k) {
+            const double phi = std::numbers::pi * (0.5 - static_cast<double>(k) / CapSteps);
+            all[static_cast<std::size_t>(k)] = {std::cos(phi), std::sin(phi)};
+        }
+        return all;
+    }();
+    return directions;
+}
+
+bool disjoint(const QRectF& shape, const xcb_rectangle_t& box) {
+    return shape.right() <= box.x || shape.left() >= box.x + box.width || shape.bottom() <= box.y ||
+           shape.top() >= box.y + box.height;
+}
+
+bool inside(const QRectF& shape, const xcb_rectangle_t& box) {
+    return shape.left() >= box.x && shape.right() <= box.x + box.width && shape.top() >= box.y &&
+           shape.bottom() <= box.y + box.height;
+}
+
+// The bands of convex `shape` between the heights of its corners, each a trapezoid bounded by
+// one edge of either side. The server rasterises a shape row by row over each piece it is sent
+// in: a fan of triangles from one corner covers the hand's whole length once per triangle,
+// the bands cover it once.
+std::size_t toTrapezoids(const Outline& shape,
+                         std::array<xcb_render_trapezoid_t, Outline::Most>& bands) {
+    const std::size_t n = shape.count;
+    const auto y = [&](std::size_t i) { return shape.points[i].y(); };
+    const auto next = [&](std::size_t i) { return (i + 1) % n; };
+    const auto previous = [&](std::size_t i) { return (i + n - 1) % n; };
+    std::size_t top = 0, bottom = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (y(i) < y(top))
+            top = i;
+        if (y(i) > y(bottom))
+            bottom = i;
+    }
+    // Down both sides from the top corner at once: `a` forwards, `b` backwards.
+    std::size_t a = top, b = top, count = 0;
+    double at = y(top);
+    const auto xAt = [&](std::size_t from, std::size_t to, double height) {
+        const QPointF p = shape.points[from], q = shape.points[to];
+        return p.x() + (q.x() - p.x()) * (height - p.y()) / (q.y() - p.y());
+    };
+    const auto line = [](QPointF p, QPointF q) {
+        return xcb_render_linefix_t{{fixed(p.x()), fixed(p.y())}, {fixed(q.x()), fixed(q.y())}};
+    };
+    while (count < bands.size()) {
+        while (a != bottom && y(next(a)) <= at)
+            a = next(a);
+        while (b != bottom && y(previous(b)) <= at)
+            b = previous(b);
+        if (a == bottom || b == bottom)
+            break;
+        const double below = std::min(y(next(a)), y(previous(b)));
+        const double middle = (at + below) / 2;
+        xcb_render_linefix_t one = line(shape.points[a], shape.points[next(a)]);
+        xcb_render_linefix_t other = line(shape.points[b], shape.points[previous(b)]);
+        if (xAt(a, next(a), middle) > xAt(b, previous(b), middle))
+            std::swap(one, other);
+        bands[count++] = {fixed(at), fixed(below), one, other};
+        at = below;
+    }
+    return count;
+}
+
+} // namespace
+
 void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
-    // The outline of the stroke: the two round caps joined by the sides, a convex shape. Eight
-    // steps a half circle are smooth at the few pixels a hand is wide.
-    constexpr int CapSteps = 8;
+    // The outline of the stroke: the two round caps joined by the sides, a convex shape.
     const double r = width / 2;
     const double length = line.length();
     const QPointF d = length > 0 ? (line.p2() - line.p1()) / length : QPointF(1, 0);
     const QPointF n(-d.y(), d.x());
     Outline stroke;
-    for (int end = 0; end < 2; ++end) {
-        const QPointF at = end == 0 ? line.p2() : line.p1();
-        for (int k = 0; k <= CapSteps; ++k) {
-            const double phi = std::numbers::pi * (0.5 - end - static_cast<double>(k) / CapSteps);
-            stroke.add(at + r * (std::cos(phi) * d + std::sin(phi) * n));
-        }
-    }
+    for (const QPointF& c : capDirections()) // round the far end, then back round the near one
+        stroke.add(line.p2() + r * (c.x() * d + c.y() * n));
+    for (const QPointF& c : capDirections())
+        stroke.add(line.p1() - r * (c.x() * d + c.y() * n));
+    const QRectF extent = QRectF(line.p1(), line.p2()).normalized().adjusted(-r, -r, r, r);
     // The server renders a shape's coverage over the whole of its extent before the clip applies:
     // a long hand that only crosses the repainted boxes near the middle would cost its whole
     // length each second. So each box gets the part of the stroke inside it; cut on whole pixels,
     // the pieces meet without a seam.
     const xcb_render_picture_t fill = solidFill(color);
-    std::array<xcb_render_pointfix_t, Outline::Most> fan;
+    std::array<xcb_render_trapezoid_t, Outline::Most> bands;
+    Outline cut;
     for (const xcb_rectangle_t& box : m_clip) {
-        Outline piece = stroke;
-        clipToRect(piece, box);
+        if (disjoint(extent, box))
+            continue;
+        const bool whole = inside(extent, box);
+        if (!whole) {
+            cut = stroke;
+            clipToRect(cut, box);
+        }
+        const Outline& piece = whole ? stroke : cut;
         if (piece.count < 3)
             continue;
-        for (std::size_t i = 0; i < piece.count; ++i)
-            fan[i] = {fixed(piece.points[i].x()), fixed(piece.points[i].y())};
-        xcb_render_tri_fan(m_connection, XCB_RENDER_PICT_OP_OVER, fill, m_windowPicture,
-                           m_alphaFormat, 0, 0, static_cast<std::uint32_t>(piece.count),
-                           fan.data());
+        const std::size_t count = toTrapezoids(piece, bands);
+        xcb_render_trapezoids(m_connection, XCB_RENDER_PICT_OP_OVER, fill, m_windowPicture,
+                              m_alphaFormat, 0, 0, static_cast<std::uint32_t>(count), bands.data());
     }
 }
 
