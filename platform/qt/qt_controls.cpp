@@ -75,7 +75,7 @@ void ColorButton::setBackColor(Color color) {
 void ColorButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, toQColor(m_backColor, palette()));
+    p.fillRect(r, toQColor(m_backColor, *this));
     const bool down = isDown();
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Shadow);

@@ -134,7 +134,7 @@ void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color)
     const PixelPoint b = toPixels(m_scale, x2, y2, inner.width(), inner.height());
     m_lines.push_back({QLineF(onPixelGrid(inner.x() + a.x, inner.y() + a.y),
                               onPixelGrid(inner.x() + b.x, inner.y() + b.y)),
-                       toQColor(color, palette()), m_drawWidth});
+                       toQColor(color, *this), m_drawWidth});
     scheduleRepaint();
 }
 

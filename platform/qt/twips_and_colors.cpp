@@ -22,12 +22,20 @@ QPalette::ColorRole roleOf(unsigned systemIndex) {
     }
 }
 
+QColor fromBgr(Color color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
 } // namespace
 
 QColor toQColor(Color color, const QPalette& palette) {
     if (isSystemColor(color))
         return palette.color(QPalette::Active, roleOf(systemColorIndex(color)));
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return fromBgr(color);
+}
+
+QColor toQColor(Color color, const QWidget& widget) {
+    return isSystemColor(color) ? toQColor(color, widget.palette()) : fromBgr(color);
 }
 
 } // namespace nuvra::qt

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QWidget>
 
 namespace nuvra::qt {
 
@@ -19,5 +20,8 @@ inline float toTwips(int pixels) {
 
 // 0x00BBGGRR, or 0x800000nn for the desktop's current system color nn.
 QColor toQColor(Color color, const QPalette& palette);
+// The same, with the palette asked of `widget` only for a system color: working out a widget's
+// palette is dear enough to show in a clock tick that draws three hands.
+QColor toQColor(Color color, const QWidget& widget);
 
 } // namespace nuvra::qt
