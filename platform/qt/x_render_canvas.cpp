@@ -1,5 +1,6 @@
 #include "x_render_canvas.h"
 
+#include "core/stroke_bands.h"
 #include "platform/platform_error.h"
 
 #include <QGuiApplication>
@@ -9,10 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 
 namespace nuvra::qt {
 
@@ -180,169 +179,45 @@ void XRenderCanvas::restore(const QRegion& region) {
 
 namespace {
 
-// The outline of a convex shape, small enough to live on the stack.
-struct Outline {
-    static constexpr std::size_t Most = 64;
-    std::array<QPointF, Most> points;
-    std::size_t count = 0;
-    void add(QPointF p) {
-        if (count < Most)
-            points[count++] = p;
-    }
-};
-
-// The part of convex `in` on the inner side of the line where `coordinate` of a point equals
-// `edge` (Sutherland-Hodgman, one edge).
-template <typename Inside, typename Cross>
-void clipEdge(const Outline& in, Outline& out, Inside inside, Cross cross) {
-    out.count = 0;
-    for (std::size_t i = 0; i < in.count; ++i) {
-        const QPointF a = in.points[i];
-        const QPointF b = in.points[(i + 1) % in.count];
-        if (inside(a))
-            out.add(a);
-        if (inside(a) != inside(b))
-            out.add(cross(a, b));
-    }
+Box toBox(const xcb_rectangle_t& r) {
+    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.x + r.width),
+            static_cast<double>(r.y + r.height)};
 }
 
-// The part of convex `shape` inside `r`.
-void clipToRect(Outline& shape, const xcb_rectangle_t& r) {
-    const double left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
-    const auto atX = [](QPointF a, QPointF b, double x) {
-        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
-    };
-    const auto atY = [](QPointF a, QPointF b, double y) {
-        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
-    };
-    Outline other;
-    clipEdge(
-        shape, other, [&](QPointF p) { return p.x() >= left; },
-        [&](QPointF a, QPointF b) { return atX(a, b, left); });
-    clipEdge(
-        other, shape, [&](QPointF p) { return p.x() <= right; },
-        [&](QPointF a, QPointF b) { return atX(a, b, right); });
-    clipEdge(
-        shape, other, [&](QPointF p) { return p.y() >= top; },
-        [&](QPointF a, QPointF b) { return atY(a, b, top); });
-    clipEdge(
-        other, shape, [&](QPointF p) { return p.y() <= bottom; },
-        [&](QPointF a, QPointF b) { return atY(a, b, bottom); });
-}
-
-} // namespace
-
-namespace {
-
-// Eight steps a half circle make a round cap smooth at the few pixels a hand is wide.
-constexpr int CapSteps = 8;
-
-// Where the points of a cap lie around its end, as (along the line, across it) for a unit
-// radius: from straight across on one side, through the tip, to straight across on the other.
-// Worked out once rather than for each hand each second.
-const std::array<QPointF, CapSteps + 1>& capDirections() {
-    static const auto directions = [] {
-        std::array<QPointF, CapSteps + 1> all;
-        for (int k = 0; k <= CapSteps; ++k) {
-            const double phi = std::numbers::pi * (0.5 - static_cast<double>(k) / CapSteps);
-            all[static_cast<std::size_t>(k)] = {std::cos(phi), std::sin(phi)};
-        }
-        return all;
-    }();
-    return directions;
-}
-
-bool disjoint(const QRectF& shape, const xcb_rectangle_t& box) {
-    return shape.right() <= box.x || shape.left() >= box.x + box.width || shape.bottom() <= box.y ||
-           shape.top() >= box.y + box.height;
-}
-
-bool inside(const QRectF& shape, const xcb_rectangle_t& box) {
-    return shape.left() >= box.x && shape.right() <= box.x + box.width && shape.top() >= box.y &&
-           shape.bottom() <= box.y + box.height;
-}
-
-// The bands of convex `shape` between the heights of its corners, each a trapezoid bounded by
-// one edge of either side. The server rasterises a shape row by row over each piece it is sent
-// in: a fan of triangles from one corner covers the hand's whole length once per triangle,
-// the bands cover it once.
-std::size_t toTrapezoids(const Outline& shape,
-                         std::array<xcb_render_trapezoid_t, Outline::Most>& bands) {
-    const std::size_t n = shape.count;
-    const auto y = [&](std::size_t i) { return shape.points[i].y(); };
-    const auto next = [&](std::size_t i) { return (i + 1) % n; };
-    const auto previous = [&](std::size_t i) { return (i + n - 1) % n; };
-    std::size_t top = 0, bottom = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (y(i) < y(top))
-            top = i;
-        if (y(i) > y(bottom))
-            bottom = i;
-    }
-    // Down both sides from the top corner at once: `a` forwards, `b` backwards.
-    std::size_t a = top, b = top, count = 0;
-    double at = y(top);
-    const auto xAt = [&](std::size_t from, std::size_t to, double height) {
-        const QPointF p = shape.points[from], q = shape.points[to];
-        return p.x() + (q.x() - p.x()) * (height - p.y()) / (q.y() - p.y());
-    };
-    const auto line = [](QPointF p, QPointF q) {
-        return xcb_render_linefix_t{{fixed(p.x()), fixed(p.y())}, {fixed(q.x()), fixed(q.y())}};
-    };
-    while (count < bands.size()) {
-        while (a != bottom && y(next(a)) <= at)
-            a = next(a);
-        while (b != bottom && y(previous(b)) <= at)
-            b = previous(b);
-        if (a == bottom || b == bottom)
-            break;
-        const double below = std::min(y(next(a)), y(previous(b)));
-        const double middle = (at + below) / 2;
-        xcb_render_linefix_t one = line(shape.points[a], shape.points[next(a)]);
-        xcb_render_linefix_t other = line(shape.points[b], shape.points[previous(b)]);
-        if (xAt(a, next(a), middle) > xAt(b, previous(b), middle))
-            std::swap(one, other);
-        bands[count++] = {fixed(at), fixed(below), one, other};
-        at = below;
-    }
-    return count;
+xcb_render_linefix_t toLine(Vertex from, Vertex to) {
+    return {{fixed(from.x), fixed(from.y)}, {fixed(to.x), fixed(to.y)}};
 }
 
 } // namespace
 
 void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
-    // The outline of the stroke: the two round caps joined by the sides, a convex shape.
-    const double r = width / 2;
-    const double length = line.length();
-    const QPointF d = length > 0 ? (line.p2() - line.p1()) / length : QPointF(1, 0);
-    const QPointF n(-d.y(), d.x());
-    Outline stroke;
-    for (const QPointF& c : capDirections()) // round the far end, then back round the near one
-        stroke.add(line.p2() + r * (c.x() * d + c.y() * n));
-    for (const QPointF& c : capDirections())
-        stroke.add(line.p1() - r * (c.x() * d + c.y() * n));
-    const QRectF extent = QRectF(line.p1(), line.p2()).normalized().adjusted(-r, -r, r, r);
+    const ConvexOutline stroke =
+        roundCappedStroke({line.x1(), line.y1()}, {line.x2(), line.y2()}, width);
+    const Box extent = stroke.bounds();
     // The server renders a shape's coverage over the whole of its extent before the clip applies:
     // a long hand that only crosses the repainted boxes near the middle would cost its whole
     // length each second. So each box gets the part of the stroke inside it; cut on whole pixels,
     // the pieces meet without a seam.
     const xcb_render_picture_t fill = solidFill(color);
-    std::array<xcb_render_trapezoid_t, Outline::Most> bands;
-    Outline cut;
-    for (const xcb_rectangle_t& box : m_clip) {
-        if (disjoint(extent, box))
+    std::array<xcb_render_trapezoid_t, ConvexOutline::Most> traps;
+    for (const xcb_rectangle_t& r : m_clip) {
+        const Box box = toBox(r);
+        if (!overlap(extent, box))
             continue;
-        const bool whole = inside(extent, box);
-        if (!whole) {
-            cut = stroke;
-            clipToRect(cut, box);
+        ConvexOutline piece = stroke;
+        if (!contains(box, extent))
+            clipToBox(piece, box);
+        const Bands bands = toBands(piece);
+        if (bands.count == 0)
+            continue;
+        for (std::size_t i = 0; i < bands.count; ++i) {
+            const Band& b = bands.items[i];
+            traps[i] = {fixed(b.top), fixed(b.bottom), toLine(b.leftFrom, b.leftTo),
+                        toLine(b.rightFrom, b.rightTo)};
         }
-        const Outline& piece = whole ? stroke : cut;
-        if (piece.count < 3)
-            continue;
-        const std::size_t count = toTrapezoids(piece, bands);
         xcb_render_trapezoids(m_connection, XCB_RENDER_PICT_OP_OVER, fill, m_windowPicture,
-                              m_alphaFormat, 0, 0, static_cast<std::uint32_t>(count), bands.data());
+                              m_alphaFormat, 0, 0, static_cast<std::uint32_t>(bands.count),
+                              traps.data());
     }
 }
 
