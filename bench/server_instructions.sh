@@ -31,7 +31,9 @@ bench=server_instructions
 # shellcheck source=bench/bench_common.sh
 source "$here/bench_common.sh"
 require_built "$nuvra"
-require_commands valgrind callgrind_control callgrind_annotate xclock Xvfb
+require_commands xclock Xvfb
+command -v callgrind_control >/dev/null ||
+    { echo "$bench: valgrind is missing (apt-get install valgrind; only this benchmark needs it)" >&2; exit 2; }
 
 work=$(mktemp -d "$HOME_FOR_TESTS/server.XXXXXX")
 
