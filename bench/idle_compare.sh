@@ -255,7 +255,9 @@ if [[ $server -eq 1 ]]; then
         export DISPLAY=":$display_number"
         starts=1 start_repeatedly "$name alone" "$@"
         local pid=${started%% *}
-        sleep "$warmup"
+        # Alone, the clock keeps the keyboard focus, and its caret blinks for 10 s after start-up:
+        # the window begins once it has stopped.
+        sleep "$((warmup > 11 ? warmup : 11))"
         sample_window "$pid" "$xvfb"
         server_rows[$name]="$figures_a $figures_b"
         kill "$pid" "$xvfb"
@@ -266,7 +268,7 @@ if [[ $server -eq 1 ]]; then
     kill "$nuvra_pid" "$xclock_pid"
     sleep 1
     echo
-    echo "each alone on its own Xvfb, idle window of $seconds s after $warmup s..."
+    echo "each alone on its own Xvfb, idle window of $seconds s after $((warmup > 11 ? warmup : 11)) s..."
     alone nuvra "${env_words[@]}" "$nuvra"
     alone xclock xclock -analog -update 1
     printf '%-20s %16s %16s %14s %14s\n' "" "program CPU ms" "program % core" "Xvfb CPU ms" \
