@@ -25,6 +25,23 @@ require_built() {
     done
 }
 
+# Starts an Xvfb display of its own, run through the words given first if any (valgrind and its
+# options, for instance); sets $xvfb_pid and $xvfb_display, and stops it on the way out.
+start_own_xvfb() {
+    local log=$1; shift
+    local displayfd display_number
+    exec {displayfd}<> <(:)
+    "$@" Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$log" 2>&1 &
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
+    if ! read -r -t 60 display_number <&"$displayfd"; then
+        echo "$bench: Xvfb did not start:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    xvfb_display=":$display_number"
+}
+
 # Starts a program through the launcher, which waits for its window to be mapped; sets
 # $started to "<pid> <window> <ms>" and $launcher_pid, and stops the program on the way out.
 start_mapped() {

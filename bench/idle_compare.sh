@@ -241,18 +241,10 @@ if [[ $server -eq 1 ]]; then
     declare -A server_rows
     alone() {
         local name=$1; shift
-        local displayfd xvfb display_number saved_display=$DISPLAY
-        exec {displayfd}<> <(:)
-        Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
-            >"$work/$name.xvfb.log" 2>&1 &
-        xvfb=$!
-        pids+=("$xvfb")
-        if ! read -r -t 20 display_number <&"$displayfd"; then
-            echo "idle_compare: Xvfb for $name did not start:" >&2
-            cat "$work/$name.xvfb.log" >&2
-            exit 1
-        fi
-        export DISPLAY=":$display_number"
+        local saved_display=$DISPLAY
+        start_own_xvfb "$work/$name.xvfb.log"
+        local xvfb=$xvfb_pid
+        export DISPLAY=$xvfb_display
         starts=1 start_repeatedly "$name alone" "$@"
         local pid=${started%% *}
         # Alone, the clock keeps the keyboard focus, and its caret blinks for 10 s after start-up:

@@ -40,19 +40,9 @@ work=$(mktemp -d "$HOME_FOR_TESTS/server.XXXXXX")
 # Prints the instructions the server ran over the idle window with the given program on it.
 count() {
     local name=$1; shift
-    local displayfd display_number server
-    exec {displayfd}<> <(:)
-    valgrind --tool=callgrind --callgrind-out-file="$work/$name.out" \
-        Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
-        >"$work/$name.xvfb.log" 2>&1 &
-    server=$!
-    pids+=("$server")
-    if ! read -r -t 60 display_number <&"$displayfd"; then
-        echo "$bench: Xvfb under callgrind did not start:" >&2
-        cat "$work/$name.xvfb.log" >&2
-        exit 1
-    fi
-    DISPLAY=":$display_number" "$@" >"$work/$name.log" 2>&1 &
+    start_own_xvfb "$work/$name.xvfb.log" valgrind --tool=callgrind --callgrind-out-file="$work/$name.out"
+    local server=$xvfb_pid
+    DISPLAY=$xvfb_display "$@" >"$work/$name.log" 2>&1 &
     local program=$!
     pids+=("$program")
     sleep 15

@@ -167,14 +167,24 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
 namespace nuvra::test {
 namespace {
 
-TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
-    start();
-    form->clockTimer.setEnabled(false);
-    form->onClockTick();
-    QApplication::processEvents();
+// The clock drawn once at 09:15:45 and stopped there, the dial's paints recorded from then on,
+// and the wall clock a second on.
+class QtDialRepaint : public QtWindow {
+protected:
     PaintRegions regions;
-    static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
-    time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
+
+    void drawnOnceThenASecondOn() {
+        start();
+        form->clockTimer.setEnabled(false);
+        form->onClockTick();
+        QApplication::processEvents();
+        static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
+        time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
+    }
+};
+
+TEST_F(QtDialRepaint, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
+    drawnOnceThenASecondOn();
     form->onClockTick();
     ASSERT_TRUE(waitFor([&] { return !regions.painted.isEmpty(); }));
     QApplication::processEvents();
@@ -186,14 +196,8 @@ TEST_F(QtWindow, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     EXPECT_GT(area, 0);
 }
 
-TEST_F(QtWindow, ATimersRedrawIsPaintedWhenItsWakeUpEndsWithNothingPosted) {
-    start();
-    form->clockTimer.setEnabled(false);
-    form->onClockTick();
-    QApplication::processEvents();
-    PaintRegions regions;
-    static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
-    time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
+TEST_F(QtDialRepaint, ATimersRedrawIsPaintedWhenItsWakeUpEndsWithNothingPosted) {
+    drawnOnceThenASecondOn();
     {
         // As the binding's timers run their handlers: the batch is the wake-up.
         const qt::DrawingBatch wakeUp;
