@@ -55,6 +55,8 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             return refused(text::missingValue(arg));
         const std::string& value = args[++i];
         if (arg == "--action") {
+            if (actionGiven)
+                return refused(text::conflictingOptions(arg, arg));
             request.shutdownAction = parseStoredAction(value);
             if (!request.shutdownAction)
                 return refused(text::unknownAction(value));

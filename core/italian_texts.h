@@ -160,7 +160,9 @@ inline constexpr const char* Usage =
     "  --help            mostra questo aiuto ed esce\n"
     "  --version         mostra la versione ed esce\n"
     "\n"
-    "Stato d'uscita: 0 se riuscito, 2 per un'ora rifiutata o un'opzione sbagliata.\n";
+    "Stato d'uscita: 0 se riuscito; 1 se --status non trova uno spegnimento programmato;\n"
+    "2 per un'ora rifiutata o un'opzione sbagliata; 3 se il Nuvra in esecuzione non si\n"
+    "può raggiungere o non risponde; 4 se non c'è un bus di sessione.\n";
 inline std::string unknownOption(const std::string& option) {
     return "opzione sconosciuta: " + option;
 }
@@ -180,12 +182,18 @@ inline std::string actionWithoutTime() {
     return "l'opzione --action va usata con --at o --in";
 }
 inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
+inline constexpr const char* RequestTooLong = "richiesta troppo lunga (al massimo 64 caratteri)";
+// A request that reaches a clock already on its way out.
+inline constexpr const char* ClockClosing = "Nuvra si sta chiudendo";
 // What --status and --cancel answer; --status prints the armed caption when armed.
 inline constexpr const char* NothingArmed = "Nessuno spegnimento programmato";
 inline constexpr const char* ArmingCancelled = "Spegnimento programmato annullato";
 inline constexpr const char* NotRunning = "Nuvra non è in esecuzione";
 inline std::string unreachableClock(const std::string& reason) {
     return "impossibile raggiungere il Nuvra in esecuzione: " + reason;
+}
+inline std::string noSessionBus(const std::string& reason) {
+    return "nessun bus di sessione, impossibile cercare un Nuvra in esecuzione: " + reason;
 }
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "

@@ -1,27 +1,57 @@
 #include "shutdown_timer.h"
 
-#include "countdown.h"
-#include "italian_texts.h"
 #include "shutdown_keys.h"
 #include "time_text.h"
 
 namespace nuvra {
 
-std::optional<ShutdownStage> stageOf(const ShutdownTimers& t) {
-    if (t.sleepRetryStage)
-        return t.watcher && !t.closingStage && !t.powerOffStage
-                   ? std::optional(ShutdownStage::RetryingSleep)
-                   : std::nullopt;
-    if (!t.watcher)
-        return t.closingStage || t.powerOffStage ? std::nullopt
-                                                 : std::optional(ShutdownStage::Disarmed);
-    if (t.closingStage)
-        return t.powerOffStage ? ShutdownStage::Closing : ShutdownStage::Triggered;
-    return t.powerOffStage ? ShutdownStage::Repeating : ShutdownStage::Watching;
+using S = ShutdownStage;
+
+const char* stageName(ShutdownStage stage) {
+    switch (stage) {
+    case S::Disarmed:
+        return "disarmed";
+    case S::Watching:
+        return "watching";
+    case S::Triggered:
+        return "triggered";
+    case S::Closing:
+        return "closing";
+    case S::Repeating:
+        return "repeating";
+    case S::RetryingSleep:
+        return "retrying sleep";
+    case S::Ended:
+        return "ended";
+    }
+    return "?";
+}
+
+ShutdownTimers timersOf(ShutdownStage stage) {
+    switch (stage) {
+    case S::Disarmed:
+    case S::Ended:
+        return {};
+    case S::Watching:
+        return {.watcher = true};
+    case S::Triggered:
+        return {.watcher = true, .closingStage = true};
+    case S::Closing:
+        return {.watcher = true, .closingStage = true, .powerOffStage = true};
+    case S::Repeating:
+        return {.watcher = true, .powerOffStage = true};
+    case S::RetryingSleep:
+        return {.watcher = true, .sleepRetryStage = true};
+    }
+    return {};
+}
+
+bool ShutdownTimer::armed() const {
+    return m_stage != S::Disarmed && m_stage != S::Ended;
 }
 
 bool ShutdownTimer::chooseAction(ShutdownAction action) {
-    if (armed())
+    if (m_stage != S::Disarmed)
         return false;
     m_action = action;
     return true;
@@ -30,34 +60,37 @@ bool ShutdownTimer::chooseAction(ShutdownAction action) {
 void ShutdownTimer::arm(std::string_view typed, const LocalDateTime& now) {
     // A text that can never match the clock would arm a shutdown that never comes, so it is
     // refused; an accepted time is written back in the HH:MM form the clock shows.
-    const auto minute = armedShutdownMinute(typed, now);
-    if (!minute) {
-        m_actions.refuseTime(text::invalidTime(std::string(typed)));
+    const ShutdownRequestReading reading = readShutdownRequest(typed);
+    if (!reading.request) {
+        if (m_stage != S::Ended)
+            m_actions.refuseTime(reading.refusal);
         return;
     }
-    ShutdownTimers timers = m_timers;
-    timers.watcher = true;
-    armFor(*minute, typed, now, timers);
+    arm(*reading.request, now);
+}
+
+bool ShutdownTimer::arm(const ShutdownRequest& request, const LocalDateTime& now) {
+    if (m_stage == S::Ended)
+        return false;
+    if (request.action)
+        m_action = *request.action;
+    armFor(request.shutdownMinute(now), now);
+    return true;
 }
 
 void ShutdownTimer::snooze(const LocalDateTime& now) {
     if (!armed() || !m_watchedMinute)
         return;
-    // The stages stop first: whatever else fails, the minute that came is not acted on.
-    setTimers({.watcher = true});
-    armFor((*m_watchedMinute + SnoozeMinutes) % (24 * 60), m_watchedText, now, m_timers);
+    armFor((*m_watchedMinute + SnoozeMinutes) % (24 * 60), now);
 }
 
-void ShutdownTimer::armFor(int minute, std::string_view typed, const LocalDateTime& now,
-                           ShutdownTimers timers) {
+void ShutdownTimer::armFor(int minute, const LocalDateTime& now) {
+    // The running stage ends first: whatever else fails, the minute that came is not acted on.
+    enter(S::Watching);
     const std::string shutdownTime = shutdownTimeText(minute);
-    const bool rewritten = shutdownTime != typed;
     // Seen before it is written back, so that the box's change is no news.
     watch(shutdownTime);
-    if (rewritten)
-        m_actions.showShutdownTime(shutdownTime);
-    if (timers != m_timers)
-        setTimers(timers);
+    m_actions.showShutdownTime(shutdownTime);
     m_actions.showArmed(shutdownTime, m_action);
     showWarnings(m_warnings.arm(m_watchedMinute, minuteOfDay(now), m_action));
 }
@@ -66,9 +99,17 @@ void ShutdownTimer::disarm() {
     if (!armed())
         return;
     // The timers first: whatever else fails, nothing of the sequence is left running.
-    setTimers({});
+    enter(S::Disarmed);
     m_warnings.disarm();
     m_actions.showDisarmed();
+}
+
+void ShutdownTimer::end() {
+    const bool wasArmed = armed();
+    enter(S::Ended);
+    m_warnings.disarm();
+    if (wasArmed)
+        m_actions.showDisarmed();
 }
 
 void ShutdownTimer::shutdownTimeEdited(std::string_view text, const LocalDateTime& now) {
@@ -84,49 +125,74 @@ void ShutdownTimer::watch(std::string_view text) {
 }
 
 void ShutdownTimer::watcherTick(const LocalDateTime& now) {
-    if (!armed())
+    switch (m_stage) {
+    case S::Disarmed:
+    case S::RetryingSleep:
+    case S::Ended:
         return;
-    if (armedMinuteHasCome(now, m_watchedMinute) && !m_timers.sleepRetryStage) {
+    case S::Watching:
+    case S::Triggered:
+    case S::Closing:
+    case S::Repeating:
+        break;
+    }
+    if (armedMinuteHasCome(now, m_watchedMinute)) {
         if (isSleep(m_action)) {
             // The retries are set going before the request, so that a request that cannot be
             // made is tried again as a refused one is.
             m_sleepRetries = 0;
-            setTimers({.watcher = true, .sleepRetryStage = true});
+            enter(S::RetryingSleep);
             requestSleep();
             return;
         }
-        ShutdownTimers timers = m_timers;
-        timers.closingStage = true;
-        setTimers(timers);
+        if (m_stage == S::Watching)
+            enter(S::Triggered);
+        else if (m_stage == S::Repeating)
+            enter(S::Closing);
     }
     // The warnings are decided here, at ticks the watcher makes anyway.
     showWarnings(m_warnings.tick(minuteOfDay(now)));
 }
 
 void ShutdownTimer::closingStageTick() {
-    const ShutdownKeys& keys = shutdownKeys();
-    for (const KeySequence& k : keys.closeActiveWindow)
-        m_actions.typeKeys(k, true);
+    if (m_stage != S::Triggered && m_stage != S::Closing)
+        return;
+    const unsigned entry = m_entries;
+    const auto& keys = shutdownKeys().closeActiveWindow;
+    while (m_keysTyped < keys.size()) {
+        m_actions.typeKeys(keys[m_keysTyped], true);
+        if (left(entry))
+            return;
+        ++m_keysTyped;
+        // What came while the keys were awaited goes first, before the action is asked for: a
+        // disarm must find it not asked for. The next tick goes on from here.
+        if (m_actions.othersWaiting())
+            return;
+    }
     requestShutdown();
-    ShutdownTimers timers = m_timers;
-    timers.powerOffStage = true;
-    setTimers(timers);
+    if (!left(entry))
+        enter(S::Closing);
 }
 
 void ShutdownTimer::powerOffStageTick() {
-    ShutdownTimers timers = m_timers;
-    timers.closingStage = false;
-    setTimers(timers);
-    const ShutdownKeys& keys = shutdownKeys();
+    if (m_stage != S::Closing && m_stage != S::Repeating)
+        return;
+    enter(S::Repeating);
+    const unsigned entry = m_entries;
     for (int repeat = 0; repeat < 3; ++repeat) {
-        for (const KeySequence& k : keys.confirmEachRepeat)
+        for (const KeySequence& k : shutdownKeys().confirmEachRepeat) {
             m_actions.typeKeys(k, false);
+            if (left(entry))
+                return;
+        }
         requestShutdown();
+        if (left(entry))
+            return;
     }
 }
 
 void ShutdownTimer::sleepRetryTick() {
-    if (!m_timers.sleepRetryStage)
+    if (m_stage != S::RetryingSleep)
         return;
     // The last try is made after giving up, so that whatever it answers nothing is left running.
     if (++m_sleepRetries >= SleepRetries)
@@ -141,9 +207,11 @@ void ShutdownTimer::requestShutdown() {
         m_actions.requestPowerOff();
 }
 
-// A machine that wakes from the sleep it asked for finds the clock disarmed.
+// A machine that wakes from the sleep it asked for finds the clock disarmed; unless it was
+// armed afresh while the request was on its way, which then stands.
 void ShutdownTimer::requestSleep() {
-    if (m_actions.requestSleep(m_action))
+    const unsigned entry = m_entries;
+    if (m_actions.requestSleep(m_action) && !left(entry))
         finishSequence();
 }
 
@@ -154,9 +222,15 @@ void ShutdownTimer::finishSequence() {
     m_actions.showSequenceEnded();
 }
 
-void ShutdownTimer::setTimers(const ShutdownTimers& timers) {
-    m_timers = timers;
-    m_actions.setTimers(timers);
+void ShutdownTimer::enter(ShutdownStage stage) {
+    m_stage = stage;
+    ++m_entries;
+    m_keysTyped = 0;
+    const ShutdownTimers timers = timersOf(stage);
+    if (timers != m_told) {
+        m_actions.setTimers(timers);
+        m_told = timers;
+    }
 }
 
 void ShutdownTimer::showWarnings(const ShutdownWarnings::Step& step) {

@@ -3,18 +3,33 @@
 #include "key_text.h"
 #include "local_date_time.h"
 #include "shutdown_action.h"
+#include "shutdown_request.h"
 #include "shutdown_warnings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace nuvra {
 
-// Which of the window's shutdown timers run. They are the whole state of the sequence: the
-// watcher compares the clock with the armed minute, the closing stage types the keys that close
-// the active window and asks for the power-off (or the restart), the power-off stage keeps
-// asking; a suspend or hibernate the system refused is asked again by the sleep retry stage.
+// The stages of the switch-off. The stage is the timer's whole state: which of the window's
+// timers run follows from it (timersOf), and every event asks it first.
+enum class ShutdownStage {
+    Disarmed,      // nothing runs
+    Watching,      // the watcher alone, until the armed minute
+    Triggered,     // the armed minute came: the closing stage is due
+    Closing,       // the closing stage types the keys that close the active window, and asks
+    Repeating,     // the power-off stage alone keeps asking, until the machine goes down
+    RetryingSleep, // a refused suspend or hibernate is asked again, until taken or given up
+    Ended,         // the program is closing: nothing runs, and nothing arms again
+};
+
+const char* stageName(ShutdownStage stage);
+
+// Which of the window's shutdown timers run: the watcher compares the clock with the armed
+// minute, the closing stage types the keys and asks for the action, the power-off stage keeps
+// asking, the sleep retry stage asks again for a refused suspend or hibernate.
 struct ShutdownTimers {
     bool watcher = false;
     bool closingStage = false;
@@ -22,6 +37,9 @@ struct ShutdownTimers {
     bool sleepRetryStage = false;
     bool operator==(const ShutdownTimers&) const = default;
 };
+
+// The one place that says which timers run in a stage.
+ShutdownTimers timersOf(ShutdownStage stage);
 
 // A refused suspend or hibernate is asked again this often, at most this many times (ten
 // minutes), after which the timer gives up and disarms: by then the evening it was meant for
@@ -31,18 +49,6 @@ inline constexpr int SleepRetries = 20;
 // How far "Rimanda di 10 minuti" moves the armed time.
 inline constexpr int SnoozeMinutes = 10;
 
-enum class ShutdownStage {
-    Disarmed,      // nothing runs
-    Watching,      // the watcher alone
-    Triggered,     // the armed minute came: the closing stage is due
-    Closing,       // both stages run
-    Repeating,     // the power-off stage alone, until the machine goes down or the user disarms
-    RetryingSleep, // the sleep retry stage alone, until the system takes it or the timer gives up
-};
-
-// The stage the timers show; nothing for a combination no sequence of events produces.
-std::optional<ShutdownStage> stageOf(const ShutdownTimers& timers);
-
 // What the shutdown timer asks of the window and of the system, in the order it asks. A request
 // that fails throws; the event then stops there and what was done before it stays done.
 class ShutdownActions {
@@ -51,7 +57,7 @@ public:
 
     // The typed text cannot be a time of day; `warning` names it.
     virtual void refuseTime(const std::string& warning) = 0;
-    // The accepted time, written back in the HH:MM form the clock shows.
+    // The armed time, in the HH:MM form the clock shows, for the box to hold.
     virtual void showShutdownTime(const std::string& shutdownTime) = 0;
     virtual void setTimers(const ShutdownTimers& timers) = 0;
     // Armed for `action` at `shutdownTime`: the window steps aside and announces it.
@@ -61,7 +67,12 @@ public:
     // up on): the window shows what the disarm button leaves, and a caption that no longer
     // announces the time.
     virtual void showSequenceEnded() = 0;
+    // With `wait`, returns once the keys have been taken. Whatever the platform does meanwhile,
+    // the timer goes on only if its stage was not left.
     virtual void typeKeys(const KeySequence& keys, bool wait) = 0;
+    // Whether requests that came while the keys were awaited (a disarm, another start's call)
+    // wait for the running event to end: the closing stage then lets them go first.
+    virtual bool othersWaiting() = 0;
     virtual void requestPowerOff() = 0;
     virtual void requestReboot() = 0;
     // Suspend or hibernate (`action` is one of them): true when the system took the request. A
@@ -73,8 +84,9 @@ public:
 
 // The shutdown timer: armed for a minute of the day and an action, from the first watcher tick in
 // that minute it runs the two-stage sequence that switches off or restarts until the user
-// disarms, or asks once to suspend or hibernate, disarming when the system takes it. Every
-// event comes with what it needs; the timer asks for everything it does through ShutdownActions.
+// disarms, or asks to suspend or hibernate, disarming when the system takes it. Every event comes
+// with what it needs; the timer asks for everything it does through ShutdownActions. An event
+// that does not belong to the stage is ignored.
 class ShutdownTimer {
 public:
     explicit ShutdownTimer(ShutdownActions& actions) : m_actions(actions) {}
@@ -83,15 +95,20 @@ public:
     bool chooseAction(ShutdownAction action);
     ShutdownAction action() const { return m_action; }
     // The arm button, with the box's text: a time of day, or a countdown ("+N", "+H:MM") that
-    // becomes the time it ends at. Any other text is refused; arming again while armed repeats
-    // the arming steps and leaves the stages as they are.
+    // becomes the time it ends at. Any other text is refused with a box.
     void arm(std::string_view typed, const LocalDateTime& now);
+    // An arming by any road: whatever stage runs ends, and the timer is armed afresh for the
+    // request, its action chosen when it names one. False once the program is closing.
+    bool arm(const ShutdownRequest& request, const LocalDateTime& now);
     // "Rimanda di 10 minuti": while armed, whatever the stage, the sequence stops and the timer
     // is armed again for the watched minute + 10, its warnings counted afresh. Nothing happens
     // while the box holds a text the clock never reaches: there is no minute to move on from.
     void snooze(const LocalDateTime& now);
-    // The disarm button or the notice's "Disattiva": nothing is left running.
+    // The disarm button, the notice's "Disattiva", another start's --cancel: from any stage,
+    // nothing is left running.
     void disarm();
+    // The program is closing: nothing runs from now on, and nothing arms again.
+    void end();
     // The box's text changed. While armed, the watched minute follows the text as it stands: a
     // text that is not the clock's own HH:MM of some minute is never reached.
     void shutdownTimeEdited(std::string_view text, const LocalDateTime& now);
@@ -100,18 +117,19 @@ public:
     void powerOffStageTick();
     void sleepRetryTick();
 
-    bool armed() const { return m_timers.watcher; }
-    const ShutdownTimers& timers() const { return m_timers; }
+    ShutdownStage stage() const { return m_stage; }
+    bool armed() const;
+    ShutdownTimers timers() const { return timersOf(m_stage); }
     // The minute of the day the watcher waits for; nothing when disarmed or never reached, or
     // once the suspend or hibernate has been asked for.
     std::optional<int> watchedMinute() const {
-        return armed() && !m_timers.sleepRetryStage ? m_watchedMinute : std::nullopt;
+        return armed() && m_stage != ShutdownStage::RetryingSleep ? m_watchedMinute : std::nullopt;
     }
 
 private:
-    void armFor(int minute, std::string_view typed, const LocalDateTime& now,
-                ShutdownTimers timers);
-    void setTimers(const ShutdownTimers& timers);
+    void armFor(int minute, const LocalDateTime& now);
+    void enter(ShutdownStage stage);
+    bool left(unsigned entry) const { return entry != m_entries; }
     void watch(std::string_view text);
     void requestShutdown();
     void requestSleep();
@@ -119,9 +137,17 @@ private:
     void showWarnings(const ShutdownWarnings::Step& step);
 
     ShutdownActions& m_actions;
+    ShutdownStage m_stage = ShutdownStage::Disarmed;
+    // Counts the stages entered: a request that comes back (a key wait) finds out whether the
+    // stage it was made in has been left meanwhile, even for the same stage entered afresh.
+    unsigned m_entries = 0;
+    // The timers the window was last told to run.
+    ShutdownTimers m_told;
     ShutdownAction m_action = ShutdownAction::PowerOff;
-    ShutdownTimers m_timers;
     int m_sleepRetries = 0;
+    // The closing keys typed since the closing stage was entered: a tick that let waiting
+    // requests go first goes on from there at the next one.
+    std::size_t m_keysTyped = 0;
     std::string m_watchedText; // as the box held it when last seen
     std::optional<int> m_watchedMinute;
     ShutdownWarnings m_warnings;

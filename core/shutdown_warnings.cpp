@@ -24,11 +24,10 @@ ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhea
 ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, int nowMinute,
                                              ShutdownAction action) {
     Step step;
-    if (!m_armed || watchedMinute != m_watchedMinute) {
+    if (watchedMinute != m_watchedMinute) {
         step.withdraw = m_shown;
         m_shown = false;
     }
-    m_armed = true;
     m_watchedMinute = watchedMinute;
     m_action = action;
     // The minute now running has begun already: only minutes still to come can warn.
@@ -41,7 +40,7 @@ void ShutdownWarnings::disarm() {
 }
 
 ShutdownWarnings::Step ShutdownWarnings::tick(int nowMinute) {
-    if (!m_armed || nowMinute == m_lastMinute)
+    if (nowMinute == m_lastMinute)
         return {};
     m_lastMinute = nowMinute;
     if (!m_watchedMinute)

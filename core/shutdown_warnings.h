@@ -39,15 +39,15 @@ public:
 
     // Watching (again) for `watchedMinute` of the day, none when it is never reached, with the
     // clock in `nowMinute`, to announce `action`. The same minute again keeps a warning that
-    // still holds.
+    // still holds; after a disarm nothing is shown to keep.
     Step arm(std::optional<int> watchedMinute, int nowMinute, ShutdownAction action);
     // Disarmed by any road: nothing more is shown until the next arming.
     void disarm();
-    // A tick of the watcher while armed, in the clock's minute of the day.
+    // A tick of the watcher, in the clock's minute of the day; the shutdown timer makes them
+    // only while armed.
     Step tick(int nowMinute);
 
 private:
-    bool m_armed = false;
     std::optional<int> m_watchedMinute;
     ShutdownAction m_action = ShutdownAction::PowerOff;
     std::optional<int> m_lastMinute; // the clock's minute at the last tick

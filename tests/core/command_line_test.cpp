@@ -66,6 +66,8 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--action", "reboot"}, "l'opzione --action va usata con --at o --in"},
         {{"--at", "22:00", "--in", "5"}, "le opzioni --at e --in non vanno insieme"},
         {{"--at", "22:00", "--at", "23:00"}, "le opzioni --at e --at non vanno insieme"},
+        {{"--at", "22:00", "--action", "reboot", "--action", "suspend"},
+         "le opzioni --action e --action non vanno insieme"},
         {{"--cancel", "--status"}, "le opzioni --cancel e --status non vanno insieme"},
         {{"--status", "--in", "5"}, "le opzioni --in e --status non vanno insieme"},
     };

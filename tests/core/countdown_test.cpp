@@ -79,9 +79,9 @@ TEST(Countdown, ArmingWritesTheEndIntoTheBoxOrRefusesWhatWasTyped) {
         std::vector<std::string> asked;
     };
     const Case cases[] = {
-        {"+10", {"box 21:58", "timers W--", "armed 21:58"}},
-        {"+1:30", {"box 23:18", "timers W--", "armed 23:18"}},
-        {"+180", {"box 00:48", "timers W--", "armed 00:48"}},
+        {"+10", {"timers W--", "box 21:58", "armed 21:58"}},
+        {"+1:30", {"timers W--", "box 23:18", "armed 23:18"}},
+        {"+180", {"timers W--", "box 00:48", "armed 00:48"}},
         {"+0", {"refuse Orario inserito non valido... +0"}},
         {"+1440", {"refuse Orario inserito non valido... +1440"}},
         {"+", {"refuse Orario inserito non valido... +"}},

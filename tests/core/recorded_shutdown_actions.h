@@ -2,7 +2,9 @@
 
 #include "core/shutdown_timer.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
@@ -31,9 +33,17 @@ public:
     }
     void showDisarmed() override { asked.push_back("disarmed"); }
     void showSequenceEnded() override { asked.push_back("sequence ended"); }
+    // Runs while the keys are awaited, as a slow key typer lets other events come.
+    std::function<void()> whileKeysAwaited;
+    // What the platform says of the events that came meanwhile.
+    bool eventsCameMeanwhile = false;
+
     void typeKeys(const KeySequence& keys, bool wait) override {
         asked.push_back("keys " + keys.text + (wait ? "" : " nowait"));
+        if (wait && whileKeysAwaited)
+            std::exchange(whileKeysAwaited, nullptr)();
     }
+    bool othersWaiting() override { return eventsCameMeanwhile; }
     void requestPowerOff() override { asked.push_back("power-off"); }
     void requestReboot() override { asked.push_back("reboot"); }
     bool requestSleep(ShutdownAction action) override {

@@ -91,7 +91,7 @@ TEST(ShutdownActionSequence, ARefusedSleepIsAskedEveryHalfMinuteForTenMinutesThe
         ActionSequence s(action);
         s.timer.watcherTick(clockAt(22, 0, 0));
         EXPECT_EQ(s.next(), (Asked{"timers W--S", name}));
-        EXPECT_EQ(stageOf(s.timer.timers()), ShutdownStage::RetryingSleep);
+        EXPECT_EQ(s.timer.stage(), ShutdownStage::RetryingSleep);
         // The armed minute goes on: no second request, and nothing to wait for at 20 ms.
         s.timer.watcherTick(clockAt(22, 0, 0));
         s.timer.watcherTick(clockAt(22, 0, 30));
@@ -136,7 +136,8 @@ TEST(ShutdownActionSequence, ASleepRequestThatFailsIsTriedAgain) {
     timer.chooseAction(A::Hibernate);
     timer.arm("22:00", clockAt(21, 50, 0));
     EXPECT_THROW(timer.watcherTick(clockAt(22, 0, 0)), std::runtime_error);
-    EXPECT_EQ(stageOf(failing.timers), ShutdownStage::RetryingSleep);
+    EXPECT_EQ(timer.stage(), ShutdownStage::RetryingSleep);
+    EXPECT_EQ(failing.timers, timersOf(ShutdownStage::RetryingSleep));
 }
 
 // Snoozing stops whatever stage runs and arms for the watched minute + 10, its warnings counted
@@ -157,13 +158,13 @@ TEST(ShutdownActionSequence, SnoozeFromEachStageArmsTenMinutesLater) {
          A::PowerOff,
          Reach::Watching,
          clockAt(21, 52, 0),
-         {"timers W--", "box 22:10", "armed 22:10"},
+         {"box 22:10", "armed 22:10"},
          both},
         {"from the one-minute warning",
          A::PowerOff,
          Reach::OneMinuteWarning,
          clockAt(21, 59, 20),
-         {"timers W--", "box 22:10", "armed 22:10", "withdraw"},
+         {"box 22:10", "armed 22:10", "withdraw"},
          both},
         {"in the armed minute, before the closing stage",
          A::Reboot,
@@ -207,7 +208,7 @@ TEST(ShutdownActionSequence, SnoozeFromEachStageArmsTenMinutesLater) {
         s.next();
         s.timer.snooze(c.snoozedAt);
         EXPECT_EQ(s.next(), c.asked);
-        EXPECT_EQ(stageOf(s.timer.timers()), ShutdownStage::Watching);
+        EXPECT_EQ(s.timer.stage(), ShutdownStage::Watching);
         EXPECT_EQ(s.timer.watchedMinute(), 22 * 60 + 10);
         Asked warnings;
         for (int minute = minuteOfDay(c.snoozedAt) + 1; minute < 22 * 60 + 10; ++minute) {
@@ -227,7 +228,7 @@ TEST(ShutdownActionSequence, SnoozeWrapsPastMidnightAndNeedsAWatchedMinute) {
     timer.arm("23:55", clockAt(23, 0, 0));
     recorded.asked.clear();
     timer.snooze(clockAt(23, 54, 0));
-    EXPECT_EQ(recorded.asked, (Asked{"timers W--", "box 00:05", "armed 00:05"}));
+    EXPECT_EQ(recorded.asked, (Asked{"box 00:05", "armed 00:05"}));
     timer.shutdownTimeEdited("7:30", clockAt(23, 54, 0));
     recorded.asked.clear();
     timer.snooze(clockAt(23, 54, 0));

@@ -5,32 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nuvra {
 namespace {
 
 using S = ShutdownStage;
-
-const char* name(S stage) {
-    switch (stage) {
-    case S::Disarmed:
-        return "Disarmed";
-    case S::Watching:
-        return "Watching";
-    case S::Triggered:
-        return "Triggered";
-    case S::Closing:
-        return "Closing";
-    case S::Repeating:
-        return "Repeating";
-    case S::RetryingSleep:
-        return "RetryingSleep";
-    }
-    return "?";
-}
 
 LocalDateTime at(int secondOfDay) {
     return {2026, 12, 12, secondOfDay / 3600 % 24, secondOfDay / 60 % 60, secondOfDay % 60, 0};
@@ -51,7 +36,7 @@ std::string clockText(int secondOfDay) {
 
 class ShutdownTimerTest : public ::testing::Test {
 protected:
-    S stage() const { return stageOf(timer.timers()).value_or(S::Disarmed); }
+    S stage() const { return timer.stage(); }
 
     RecordedActions actions;
     ShutdownTimer timer{actions};
@@ -63,9 +48,9 @@ TEST_F(ShutdownTimerTest, ArmingNormalisesOrRefusesTheTypedTime) {
         std::vector<std::string> asked;
     };
     const Case cases[] = {
-        {"22:00", {"timers W--", "armed 22:00"}},
-        {"7.30", {"box 07:30", "timers W--", "armed 07:30"}},
-        {" 7:30", {"box 07:30", "timers W--", "armed 07:30"}},
+        {"22:00", {"timers W--", "box 22:00", "armed 22:00"}},
+        {"7.30", {"timers W--", "box 07:30", "armed 07:30"}},
+        {" 7:30", {"timers W--", "box 07:30", "armed 07:30"}},
         {"", {"refuse Orario inserito non valido... "}},
         {"abc", {"refuse Orario inserito non valido... abc"}},
         {"25:00", {"refuse Orario inserito non valido... 25:00"}},
@@ -111,58 +96,66 @@ TEST_F(ShutdownTimerTest, TheKeysAreReadOnceAndAreWellFormed) {
         EXPECT_EQ(k.strokes.size(), 1u) << k.text;
 }
 
-// Every event in every stage it can happen in, and the stage it leads to; a watcher tick
-// matches when the clock is in the armed minute.
-TEST_F(ShutdownTimerTest, EveryTransitionOfTheSequence) {
-    enum class E { Arm, Refused, Disarm, Tick, Match, ClosingTick, PowerOffTick };
+// Every event in every stage, and the stage it leads to: an event that does not belong to the
+// stage changes nothing and asks for nothing. A watcher tick matches when the clock is in the
+// armed minute; the suspend is refused, so that its retries go on.
+TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
+    enum E {
+        Arm,
+        Refused,
+        Request,
+        Disarm,
+        Tick,
+        Match,
+        ClosingTick,
+        PowerOffTick,
+        RetryTick,
+        Snooze,
+        End,
+        Events
+    };
+    const char* const events[Events] = {
+        "box arm",      "box refused",    "request",    "disarm", "tick", "match",
+        "closing tick", "power-off tick", "retry tick", "snooze", "end"};
+    // The stage an event leads to; an ignored event asks for nothing at all.
+    struct To {
+        To(S s, bool i = false) : stage(s), ignored(i) {}
+        S stage;
+        bool ignored;
+    };
+    const auto ig = [](S s) { return To(s, true); };
     struct Row {
         S from;
-        E event;
-        S to;
+        To to[Events];
     };
+    const S W = S::Watching, T = S::Triggered, C = S::Closing, R = S::Repeating,
+            Y = S::RetryingSleep, D = S::Disarmed, X = S::Ended;
     const Row rows[] = {
-        {S::Disarmed, E::Arm, S::Watching},
-        {S::Disarmed, E::Refused, S::Disarmed},
-        {S::Disarmed, E::Disarm, S::Disarmed},
-        {S::Watching, E::Tick, S::Watching},
-        {S::Watching, E::Match, S::Triggered},
-        {S::Triggered, E::Tick, S::Triggered},
-        {S::Triggered, E::Match, S::Triggered},
-        {S::Triggered, E::ClosingTick, S::Closing},
-        {S::Closing, E::ClosingTick, S::Closing},
-        {S::Closing, E::Tick, S::Closing},
-        {S::Closing, E::Match, S::Closing},
-        {S::Closing, E::PowerOffTick, S::Repeating},
-        {S::Repeating, E::PowerOffTick, S::Repeating},
-        {S::Repeating, E::Match, S::Closing},
-        {S::Repeating, E::Tick, S::Repeating},
-        // Arming again repeats the arming steps and leaves the stages as they are; a refused
-        // time leaves everything as it was.
-        {S::Watching, E::Arm, S::Watching},
-        {S::Triggered, E::Arm, S::Triggered},
-        {S::Closing, E::Arm, S::Closing},
-        {S::Repeating, E::Arm, S::Repeating},
-        {S::Watching, E::Refused, S::Watching},
-        {S::Triggered, E::Refused, S::Triggered},
-        {S::Closing, E::Refused, S::Closing},
-        {S::Repeating, E::Refused, S::Repeating},
-        {S::Watching, E::Disarm, S::Disarmed},
-        {S::Triggered, E::Disarm, S::Disarmed},
-        {S::Closing, E::Disarm, S::Disarmed},
-        {S::Repeating, E::Disarm, S::Disarmed},
+        // arm, refused, request, disarm, tick, match, closing, power-off, retry, snooze, end
+        {D, {W, D, W, ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(X)}},
+        {W, {W, W, W, D, W, T, ig(W), ig(W), ig(W), W, X}},
+        {T, {W, T, W, D, T, T, C, ig(T), ig(T), W, X}},
+        {C, {W, C, W, D, C, C, C, R, ig(C), W, X}},
+        {R, {W, R, W, D, R, C, ig(R), R, ig(R), W, X}},
+        {Y, {W, Y, W, D, ig(Y), ig(Y), ig(Y), ig(Y), Y, W, X}},
+        {X, {ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X)}},
     };
     const LocalDateTime before = at(secondOf("21:59:30"));
     const LocalDateTime inMinute = at(secondOf("22:00:10"));
     const LocalDateTime after = at(secondOf("22:01:10"));
     // The shortest road to each stage, armed for 22:00.
     auto reach = [&](ShutdownTimer& t, S stage) {
-        if (stage == S::Disarmed)
+        if (stage == S::Ended)
+            t.end();
+        if (stage == S::Disarmed || stage == S::Ended)
             return;
+        if (stage == S::RetryingSleep)
+            t.chooseAction(ShutdownAction::Suspend);
         t.arm("22:00", before);
         if (stage == S::Watching)
             return;
         t.watcherTick(inMinute);
-        if (stage == S::Triggered)
+        if (stage == S::Triggered || stage == S::RetryingSleep)
             return;
         t.closingStageTick();
         if (stage == S::Closing)
@@ -170,51 +163,161 @@ TEST_F(ShutdownTimerTest, EveryTransitionOfTheSequence) {
         t.powerOffStageTick();
         t.watcherTick(after);
     };
+    const ShutdownRequest request{ShutdownRequest::Kind::TimeOfDay, 23 * 60,
+                                  ShutdownAction::Reboot};
     for (const Row& row : rows) {
-        RecordedActions recorded;
-        ShutdownTimer t(recorded);
-        reach(t, row.from);
-        ASSERT_EQ(stageOf(t.timers()), row.from) << name(row.from);
-        switch (row.event) {
-        case E::Arm:
-            t.arm("22:00", inMinute);
-            break;
-        case E::Refused:
-            t.arm("23:75", inMinute);
-            break;
-        case E::Disarm:
-            t.disarm();
-            break;
-        case E::Tick:
-            t.watcherTick(after);
-            break;
-        case E::Match:
-            t.watcherTick(inMinute);
-            break;
-        case E::ClosingTick:
-            t.closingStageTick();
-            break;
-        case E::PowerOffTick:
-            t.powerOffStageTick();
-            break;
+        for (int event = 0; event < Events; ++event) {
+            SCOPED_TRACE(std::string(stageName(row.from)) + ", " + events[event]);
+            RecordedActions recorded;
+            ShutdownTimer t(recorded);
+            reach(t, row.from);
+            ASSERT_EQ(t.stage(), row.from);
+            recorded.asked.clear();
+            switch (event) {
+            case Arm:
+                t.arm("22:00", inMinute);
+                break;
+            case Refused:
+                t.arm("23:75", inMinute);
+                break;
+            case Request:
+                EXPECT_EQ(t.arm(request, inMinute), row.from != S::Ended);
+                break;
+            case Disarm:
+                t.disarm();
+                break;
+            case Tick:
+                t.watcherTick(after);
+                break;
+            case Match:
+                t.watcherTick(inMinute);
+                break;
+            case ClosingTick:
+                t.closingStageTick();
+                break;
+            case PowerOffTick:
+                t.powerOffStageTick();
+                break;
+            case RetryTick:
+                t.sleepRetryTick();
+                break;
+            case Snooze:
+                t.snooze(inMinute);
+                break;
+            case End:
+                t.end();
+                break;
+            }
+            const S to = row.to[event].stage;
+            EXPECT_EQ(t.stage(), to);
+            EXPECT_EQ(t.timers(), timersOf(to));
+            EXPECT_EQ(recorded.timers, timersOf(to)) << "the window's timers follow the stage";
+            EXPECT_EQ(t.armed(), to != S::Disarmed && to != S::Ended);
+            if (row.to[event].ignored) {
+                EXPECT_EQ(recorded.asked, std::vector<std::string>{}) << "nothing asked";
+            }
         }
-        EXPECT_EQ(stageOf(t.timers()), row.to)
-            << name(row.from) << ", event " << static_cast<int>(row.event);
-        EXPECT_EQ(recorded.timers, t.timers()) << "the window's timers follow the stage";
     }
 }
 
-TEST_F(ShutdownTimerTest, OnlySixCombinationsOfTheTimersAreStages) {
-    int stages = 0;
-    for (int bits = 0; bits < 16; ++bits) {
-        const ShutdownTimers t{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-        if (stageOf(t))
-            ++stages;
-        else
-            EXPECT_FALSE(t.watcher && !t.sleepRetryStage)
-                << "a stage runs only from an armed watcher";
+// The stages' timers, one set for each stage; the sequence runs only from an armed watcher.
+TEST_F(ShutdownTimerTest, EachStageRunsItsOwnTimers) {
+    const std::pair<S, const char*> stages[] = {
+        {S::Disarmed, "---"}, {S::Watching, "W--"},  {S::Triggered, "WC-"},
+        {S::Closing, "WCP"},  {S::Repeating, "W-P"}, {S::RetryingSleep, "W--S"},
+        {S::Ended, "---"},
+    };
+    for (const auto& [stage, expected] : stages) {
+        const ShutdownTimers t = timersOf(stage);
+        const std::string shown = std::string(t.watcher ? "W" : "-") +
+                                  (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
+                                  (t.sleepRetryStage ? "S" : "");
+        EXPECT_EQ(shown, expected) << stageName(stage);
     }
-    EXPECT_EQ(stages, 6);
+}
+
+// What comes while the closing keys are awaited, from a platform that lets the event loop turn
+// (the window's handlers, the session's calls): the stage table holds, and once the stage is
+// left no key is typed and no action asked for. Whether the event runs inside the wait (a box
+// open) or waits for the tick to end, the timer acts on it before it asks for the power-off.
+TEST_F(ShutdownTimerTest, EventsWhileTheClosingKeysAreAwaited) {
+    struct Case {
+        const char* what;
+        std::function<void(ShutdownTimer&)> event;
+        S to;
+        const char* armedAfter; // the time armed for afterwards, or nothing
+    };
+    const LocalDateTime inMinute = at(secondOf("22:00:10"));
+    const Case cases[] = {
+        {"disarm", [](ShutdownTimer& t) { t.disarm(); }, S::Disarmed, nullptr},
+        {"snooze", [&](ShutdownTimer& t) { t.snooze(inMinute); }, S::Watching, "22:10"},
+        {"re-arm",
+         [&](ShutdownTimer& t) {
+             t.arm(ShutdownRequest{ShutdownRequest::Kind::Countdown, 30, {}}, inMinute);
+         },
+         S::Watching, "22:31"},
+        {"exit", [](ShutdownTimer& t) { t.end(); }, S::Ended, nullptr},
+    };
+    for (const bool inside : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inside ? ", inside the wait" : ", after the tick"));
+            RecordedActions recorded;
+            ShutdownTimer t(recorded);
+            t.arm("22:00", at(secondOf("21:59:30")));
+            t.watcherTick(inMinute);
+            ASSERT_EQ(t.stage(), S::Triggered);
+            recorded.asked.clear();
+            bool waiting = false;
+            // The second key's wait: the event runs in it, or is held until the tick ends.
+            recorded.whileKeysAwaited = [&] {
+                recorded.whileKeysAwaited = [&] {
+                    if (inside)
+                        c.event(t);
+                    else
+                        waiting = recorded.eventsCameMeanwhile = true;
+                };
+            };
+            t.closingStageTick();
+            if (waiting) {
+                recorded.eventsCameMeanwhile = false;
+                c.event(t);
+            }
+            EXPECT_EQ(t.stage(), c.to);
+            std::vector<std::string> afterKeys;
+            for (const std::string& a : recorded.asked)
+                if (a.rfind("keys", 0) != 0)
+                    afterKeys.push_back(a);
+            EXPECT_EQ(std::count_if(recorded.asked.begin(), recorded.asked.end(),
+                                    [](const std::string& a) { return a.rfind("keys", 0) == 0; }),
+                      2)
+                << "no key after the second";
+            EXPECT_EQ(std::count(recorded.asked.begin(), recorded.asked.end(), "power-off"), 0);
+            if (c.armedAfter) {
+                EXPECT_EQ(afterKeys.back(), std::string("armed ") + c.armedAfter);
+            }
+            // The stage's next ticks find nothing of theirs to do.
+            recorded.asked.clear();
+            t.closingStageTick();
+            t.powerOffStageTick();
+            EXPECT_EQ(recorded.asked, std::vector<std::string>{});
+        }
+    }
+}
+
+// A tick that let waiting events go first goes on from the key it stopped at.
+TEST_F(ShutdownTimerTest, TheClosingStageGoesOnWhereItLetOthersFirst) {
+    timer.arm("22:00", at(secondOf("21:59:30")));
+    timer.watcherTick(at(secondOf("22:00:10")));
+    actions.asked.clear();
+    actions.eventsCameMeanwhile = true;
+    timer.closingStageTick();
+    EXPECT_EQ(actions.asked, std::vector<std::string>{"keys %{F}"});
+    actions.eventsCameMeanwhile = false;
+    timer.closingStageTick();
+    EXPECT_EQ(actions.asked,
+              (std::vector<std::string>{"keys %{F}", "keys {Up}", "keys {Enter}", "keys {Tab}",
+                                        "keys {Enter}", "power-off", "timers WCP"}));
+    EXPECT_EQ(stage(), S::Closing);
 }
 
 TEST_F(ShutdownTimerTest, TheWatchedMinuteFollowsTheBoxWhileArmedOnly) {

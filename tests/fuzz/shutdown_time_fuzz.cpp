@@ -23,6 +23,7 @@ struct Counted : ShutdownActions {
     void showDisarmed() override {}
     void showSequenceEnded() override {}
     void typeKeys(const KeySequence&, bool) override {}
+    bool othersWaiting() override { return false; }
     void requestPowerOff() override {}
     void requestReboot() override {}
     bool requestSleep(ShutdownAction) override { return false; }

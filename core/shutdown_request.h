@@ -1,0 +1,39 @@
+#pragma once
+
+#include "local_date_time.h"
+#include "shutdown_action.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvra {
+
+// No time, countdown or action's name is longer: a text beyond this is refused before it is read.
+inline constexpr std::size_t LongestRequestText = 64;
+
+// What an arming asks for, whatever its road (the box, the command line, another start of the
+// program): a time of day or a countdown, and the action when one is named. Read once, here.
+struct ShutdownRequest {
+    enum class Kind { TimeOfDay, Countdown };
+    Kind kind = Kind::TimeOfDay;
+    int minutes = 0; // the minute of the day, or the minutes the countdown lasts
+    std::optional<ShutdownAction> action;
+    bool operator==(const ShutdownRequest&) const = default;
+
+    // The minute of the day the action comes in, for a request taken at `now`.
+    int shutdownMinute(const LocalDateTime& now) const;
+};
+
+// The request, or the refusal in Italian that says why there is none.
+struct ShutdownRequestReading {
+    std::optional<ShutdownRequest> request;
+    std::string refusal;
+};
+
+// `time` as the box takes it (HH:MM, H:MM, "." for ":", blanks around it, or "+N", "+H:MM");
+// `action` a stored action's name, or empty for the one chosen in the menu.
+ShutdownRequestReading readShutdownRequest(std::string_view time, std::string_view action = {});
+
+} // namespace nuvra
