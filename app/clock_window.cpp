@@ -46,7 +46,7 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
                                     {"putting the switch-off off", [this] { onSnoozeChosen(); }},
                                     {"showing the window", [this] { onNoticeClicked(); }});
     m_services.session.setRequests(
-        [this](const std::string& time, std::optional<ShutdownAction> action) {
+        [this](const std::string& time, const std::string& action) {
             return onArmRequested(time, action);
         },
         {"disarming the switch-off for another start of the program",
@@ -118,6 +118,10 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
 
 void ClockWindow::onUnload(int& cancel) {
     cancel = 0;
+    // Closing is final: nothing of the switch-off runs on while the program ends, and a request
+    // from another start gets an error rather than an arming that would be lost.
+    m_shutdown.end();
+    m_services.session.withdraw();
     saveHandColor("Hcolor", m_hands.hour.color, m_storedHourColor);
     saveHandColor("Mcolor", m_hands.minute.color, m_storedMinuteColor);
     saveHandColor("Scolor", m_hands.second.color, m_storedSecondColor);

@@ -59,14 +59,14 @@ public:
     void onNoticeClicked();
     // "Rimanda di 10 minuti", on a warning or wherever the platform offers it.
     void onSnoozeChosen();
-    // Another start of the program arms the clock: the time goes into the box and Attiva is
-    // pressed, `action` chosen first (disarming to change it, as the menu asks); a time the box
-    // would refuse is returned as the refusal, in Italian, and nothing changes.
-    std::optional<std::string> onArmRequested(const std::string& time,
-                                              std::optional<ShutdownAction> action);
+    // Another start of the program arms the clock, with the texts it sent: the request goes
+    // straight to the shutdown timer, which ends whatever stage runs and arms afresh, `action`
+    // chosen when named; the box then shows the time. A request that cannot be taken is
+    // returned as the refusal, in Italian, to the caller alone, and nothing changes.
+    std::optional<std::string> onArmRequested(const std::string& time, const std::string& action);
     // Arms so once the window has loaded, for a start that comes with a time to arm for.
-    void armOnceLoaded(std::string time, std::optional<ShutdownAction> action) {
-        m_armAtLoad = [this, time = std::move(time), action] {
+    void armOnceLoaded(std::string time, std::string action) {
+        m_armAtLoad = [this, time = std::move(time), action = std::move(action)] {
             return onArmRequested(time, action);
         };
     }
@@ -122,7 +122,10 @@ private:
     void refuseTime(const std::string& warning) override {
         m_services.dialogs.showWarning(warning, text::BoxTitle);
     }
-    void showShutdownTime(const std::string& time) override { shutdownTimeBox.setText(time); }
+    void showShutdownTime(const std::string& time) override {
+        if (shutdownTimeBox.text() != time)
+            shutdownTimeBox.setText(time);
+    }
     void setTimers(const ShutdownTimers& timers) override;
     void showArmed(const std::string& shutdownTime, ShutdownAction action) override;
     void showDisarmed() override;
@@ -130,6 +133,7 @@ private:
     void typeKeys(const KeySequence& keys, bool wait) override {
         m_services.keys.typeStrokes(keys, wait);
     }
+    bool othersWaiting() override { return m_toolkit.eventsWaiting(); }
     void requestPowerOff() override { m_services.powerOff.requestPowerOff(); }
     void requestReboot() override { m_services.powerOff.requestReboot(); }
     bool requestSleep(ShutdownAction action) override {

@@ -1,7 +1,6 @@
 #include "clock_window.h"
 
 #include "clock_window_design.h"
-#include "core/countdown.h"
 #include "core/inhibitor_lines.h"
 #include "core/italian_texts.h"
 #include "core/palette.h"
@@ -22,18 +21,14 @@ void ClockWindow::onDisarmClicked() {
 }
 
 std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
-                                                       std::optional<ShutdownAction> action) {
-    if (!armedShutdownMinute(time, m_services.clock.now()))
-        return text::invalidTime(time);
-    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
+                                                       const std::string& action) {
+    const ShutdownRequestReading reading = readShutdownRequest(time, action);
+    if (!reading.request)
+        return reading.refusal;
+    if (reading.request->action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
         return text::HibernateUnavailable;
-    if (action && *action != m_shutdown.action()) {
-        if (m_shutdown.armed())
-            onDisarmClicked();
-        onActionChosen(*action);
-    }
-    shutdownTimeBox.setText(time);
-    onArmClicked();
+    if (!m_shutdown.arm(*reading.request, m_services.clock.now()))
+        return std::string(text::ClockClosing);
     return std::nullopt;
 }
 

@@ -5,57 +5,105 @@
 #include "platform/platform_error.h"
 #include "platform/platform_factory.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace nuvra {
 namespace {
 
 using Action = CommandLineRequest::Action;
 
+// What the program's exit status says, for scripts.
+enum ExitStatus {
+    Done = 0,
+    NotArmed = 1,       // --status: nothing armed
+    BadRequest = 2,     // an option or a time refused
+    Unreachable = 3,    // a clock runs but could not be reached, or did not answer
+    NoSessionToAsk = 4, // no session bus to find a running clock on
+};
+
+ClockKind kindOf(const CommandLineRequest& request) {
+    return request.simulate ? ClockKind::Simulated : ClockKind::Real;
+}
+
+std::string actionName(const CommandLineRequest& request) {
+    return request.shutdownAction ? storedActionName(*request.shutdownAction) : "";
+}
+
+// The request carried out by the running clock.
+int askClock(RunningClock& running, const CommandLineRequest& request) {
+    switch (request.action) {
+    case Action::Arm:
+        if (const auto refusal = running.arm(request.armText, actionName(request))) {
+            std::cerr << "nuvra: " << *refusal << "\n";
+            return BadRequest;
+        }
+        return Done;
+    case Action::Cancel: {
+        const bool armed = running.state().armed;
+        if (armed)
+            running.disarm();
+        std::cout << (armed ? text::ArmingCancelled : text::NothingArmed) << "\n";
+        return Done;
+    }
+    case Action::Status: {
+        const ClockState state = running.state();
+        std::cout << (state.armed ? text::armedCaption(state.shutdownTime, state.action)
+                                  : text::NothingArmed)
+                  << "\n";
+        return state.armed ? Done : NotArmed;
+    }
+    default:
+        running.show();
+        return Done;
+    }
+}
+
 // What the clock already running in this session answers; nothing when this start is to be the
 // clock itself.
 std::optional<int> askRunningClock(const CommandLineRequest& request) {
     try {
-        const std::unique_ptr<RunningClock> running = findRunningClock();
-        if (!running) {
-            if (request.action == Action::Cancel) {
-                std::cout << text::NotRunning << "\n";
-                return 0;
-            }
-            if (request.action == Action::Status) {
-                std::cout << text::NothingArmed << "\n";
-                return 1;
-            }
+        const std::unique_ptr<RunningClock> running = findRunningClock(kindOf(request));
+        if (running)
+            return askClock(*running, request);
+        if (request.action == Action::Cancel) {
+            std::cout << text::NotRunning << "\n";
+            return Done;
+        }
+        if (request.action == Action::Status) {
+            std::cout << text::NothingArmed << "\n";
+            return NotArmed;
+        }
+        return std::nullopt;
+    } catch (const NoSessionError& e) {
+        // A clock started now would be out of every other start's reach; it still switches off.
+        if (request.action != Action::Cancel && request.action != Action::Status)
             return std::nullopt;
-        }
-        switch (request.action) {
-        case Action::Arm:
-            if (const auto refusal = running->arm(request.armText, request.shutdownAction)) {
-                std::cerr << "nuvra: " << *refusal << "\n";
-                return 2;
-            }
-            return 0;
-        case Action::Cancel: {
-            const bool armed = running->state().armed;
-            if (armed)
-                running->disarm();
-            std::cout << (armed ? text::ArmingCancelled : text::NothingArmed) << "\n";
-            return 0;
-        }
-        case Action::Status: {
-            const ClockState state = running->state();
-            std::cout << (state.armed ? text::armedCaption(state.shutdownTime, state.action)
-                                      : text::NothingArmed)
-                      << "\n";
-            return state.armed ? 0 : 1;
-        }
-        default:
-            running->show();
-            return 0;
+        std::cerr << "nuvra: " << text::noSessionBus(e.what()) << std::endl;
+        return NoSessionToAsk;
+    } catch (const PlatformError& e) {
+        std::cerr << "nuvra: " << text::unreachableClock(e.what()) << std::endl;
+        return Unreachable;
+    }
+}
+
+// Another start became the session's clock while this one was starting: it gets this start's
+// request. It holds the name before it offers itself, so it is given a moment to appear.
+int handOver(const CommandLineRequest& request) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    try {
+        for (;;) {
+            if (const auto running = findRunningClock(kindOf(request)))
+                return askClock(*running, request);
+            if (std::chrono::steady_clock::now() > deadline)
+                throw PlatformError("another start holds the session's clock but does not answer");
+            std::this_thread::sleep_for(50ms);
         }
     } catch (const PlatformError& e) {
         std::cerr << "nuvra: " << text::unreachableClock(e.what()) << std::endl;
-        return 1;
+        return Unreachable;
     }
 }
 
@@ -69,13 +117,13 @@ int main(int argc, char** argv) {
     switch (request.action) {
     case Action::Help:
         std::cout << text::Usage;
-        return 0;
+        return Done;
     case Action::Version:
         std::cout << "Nuvra " NUVRA_VERSION "\n";
-        return 0;
+        return Done;
     case Action::Error:
         std::cerr << "nuvra: " << request.error << "\n" << text::Usage;
-        return 2;
+        return BadRequest;
     default:
         break;
     }
@@ -88,13 +136,21 @@ int main(int argc, char** argv) {
     prepareToolkitEnvironment();
 
     try {
-        const std::unique_ptr<Platform> platform = createPlatform({request.simulate}, argc, argv);
-        ClockWindow clock(platform->toolkit(), platform->services());
-        if (request.action == Action::Arm)
-            clock.armOnceLoaded(request.armText, request.shutdownAction);
-        const int status = clock.run();
-        platform->finish();
-        return status;
+        {
+            const std::unique_ptr<Platform> platform =
+                createPlatform({request.simulate}, argc, argv);
+            // The session's name is taken before this start decides to be the clock: of two
+            // starts at the same moment, one is the clock and the other hands over to it.
+            if (platform->services().session.claim() != SessionClaim::TakenByAnother) {
+                ClockWindow clock(platform->toolkit(), platform->services());
+                if (request.action == Action::Arm)
+                    clock.armOnceLoaded(request.armText, actionName(request));
+                const int status = clock.run();
+                platform->finish();
+                return status;
+            }
+        }
+        return handOver(request);
     } catch (const std::exception& e) {
         std::cerr << "nuvra: cannot start the clock: " << e.what() << std::endl;
         return 1;

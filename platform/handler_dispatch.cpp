@@ -6,16 +6,61 @@ namespace nuvra {
 
 HandlerDispatch::HandlerDispatch(std::ostream& errors) : m_errors(errors) {}
 
+void HandlerDispatch::run(const std::string& name, std::function<void()> body,
+                          std::function<void(bool ran)> done) {
+    if (wouldWait()) {
+        m_waiting.push_back({name, std::move(body), std::move(done)});
+        return;
+    }
+    const bool ran = runBody(name, body);
+    if (done)
+        done(ran);
+    if (m_depth == 0)
+        runWaiting();
+}
+
 bool HandlerDispatch::run(const std::string& name, const std::function<void()>& body) {
+    if (wouldWait()) {
+        m_waiting.push_back({name, body, {}});
+        return true;
+    }
+    const bool ran = runBody(name, body);
+    if (m_depth == 0)
+        runWaiting();
+    return ran;
+}
+
+bool HandlerDispatch::runNow(const std::string& name, const std::function<void()>& body) {
+    const bool ran = runBody(name, body);
+    if (m_depth == 0)
+        runWaiting();
+    return ran;
+}
+
+// In arrival order; what a waiting request's own handler asks for meanwhile joins the end.
+void HandlerDispatch::runWaiting() {
+    while (!m_waiting.empty()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        const bool ran = runBody(next.name, next.body);
+        if (next.done)
+            next.done(ran);
+    }
+}
+
+bool HandlerDispatch::runBody(const std::string& name, const std::function<void()>& body) {
     std::string reason;
+    ++m_depth;
     try {
         body();
+        --m_depth;
         return true;
     } catch (const std::exception& e) {
         reason = e.what();
     } catch (...) {
         reason = "unknown failure";
     }
+    --m_depth;
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
@@ -33,7 +78,7 @@ void WindowUnload::run() {
         return;
     m_done = true;
     int cancel = 0;
-    m_dispatch.run(m_handler.name, [&] { m_handler.run(cancel); });
+    m_dispatch.runNow(m_handler.name, [&] { m_handler.run(cancel); });
     m_cancel = cancel;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/shutdown_action.h"
 #include "handler.h"
+#include "platform_error.h"
 
 #include <functional>
 #include <memory>
@@ -21,33 +22,56 @@ struct ClockState {
     bool operator==(const ClockState&) const = default;
 };
 
-// Arms for the box's text as if typed there, with `action` chosen first when given; returns the
-// refusal, in Italian, or nothing once armed.
-using ArmRequest = std::function<std::optional<std::string>(const std::string& time,
-                                                            std::optional<ShutdownAction> action)>;
+// Arms for `time` (a time of day or a countdown, as the box takes it) and `action` (a stored
+// action's name, or empty for the one chosen in the menu), both as the caller sent them; returns
+// the refusal, in Italian, or nothing once armed.
+using ArmRequest =
+    std::function<std::optional<std::string>(const std::string& time, const std::string& action)>;
 
-// The running clock as the session reaches it. A binding runs the requests as window handlers.
+// Whether this clock is the session's one.
+enum class SessionClaim {
+    Held,           // it holds the session's name: other starts reach it
+    TakenByAnother, // another clock holds it: this start hands its request over and ends
+    Unavailable,    // the session offers no name to hold (no session bus): it runs alone
+};
+
+// The running clock as the session reaches it. A binding runs the requests as window handlers
+// and answers each caller when its handler has run: done, refused, or failed.
 class ClockService {
 public:
     virtual ~ClockService() = default;
+    virtual SessionClaim claim() const = 0;
     virtual void setRequests(ArmRequest arm, Handler disarm, Handler show) = 0;
     // The state as it now stands; the binding tells the session when it changes.
     virtual void publish(const ClockState& state) = 0;
+    // The clock is closing: it leaves the session, and a request from now on gets an error.
+    virtual void withdraw() = 0;
 };
+
+// The session's name is held by the real clock and, apart from it, by a simulated one, so that
+// neither reaches the other.
+enum class ClockKind { Real, Simulated };
 
 // The clock already running in this session, from another start of the program. Each call
 // throws PlatformError when the running clock cannot be reached or fails to answer.
 class RunningClock {
 public:
     virtual ~RunningClock() = default;
-    virtual std::optional<std::string> arm(const std::string& time,
-                                           std::optional<ShutdownAction> action) = 0;
+    // `action` as a stored action's name, or empty: the running clock reads the request.
+    virtual std::optional<std::string> arm(const std::string& time, const std::string& action) = 0;
     virtual void disarm() = 0;
     virtual void show() = 0;
     virtual ClockState state() = 0;
 };
 
-// Nothing when no clock runs in this session, or when the session offers no way to reach one.
-std::unique_ptr<RunningClock> findRunningClock();
+// The session offers no way to reach a clock (no session bus).
+class NoSessionError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
+// Nothing when no clock of this kind runs in this session; throws NoSessionError when the
+// session offers no way to reach one.
+std::unique_ptr<RunningClock> findRunningClock(ClockKind kind);
 
 } // namespace nuvra

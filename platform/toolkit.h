@@ -37,7 +37,8 @@ public:
 
 // Builds the one window and its controls from their design values and runs the event loop.
 // Each control created lies over those created before it. Handlers run one at a time on the
-// event loop; a failure thrown by one is reported with the handler's name and the loop goes on.
+// event loop, never one inside another: what comes while a handler waits for the platform waits
+// for it to end. A failure thrown by one is reported with the handler's name and the loop goes on.
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
@@ -61,6 +62,9 @@ public:
     virtual void setTabOrder(const std::vector<std::string>& names) = 0;
 
     virtual const Screen& screen() const = 0;
+
+    // Whether events came while the running handler waited, and wait for it to end.
+    virtual bool eventsWaiting() const = 0;
 
     // Runs the load handler, shows the window and handles events until it is closed.
     virtual int run() = 0;

@@ -30,6 +30,8 @@ exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
     >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+# For the tests that stall the display on purpose, as a busy X server would.
+export NUVRA_TEST_X_SERVER_PID=$!
 read -r -t 20 display_number <&"$displayfd" || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display_number"
 # An X11 session: a Wayland desktop the tests were started from must not send keys its way.
@@ -93,7 +95,7 @@ fi
 # What the session set, for a command that hands the session on to others
 # (scripts/run-windows-tests.sh).
 export NUVRA_SESSION_ENV="$work/session.env"
-for name in DISPLAY DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME \
+for name in DISPLAY NUVRA_TEST_X_SERVER_PID DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME \
             XDG_RUNTIME_DIR HOME_FOR_TESTS QT_QPA_PLATFORM LC_ALL LANG WINEPREFIX WINEARCH \
             WINEDEBUG WINEDLLOVERRIDES NUVRA_WINE_SESSION; do
     if [[ -v $name ]]; then printf 'export %s=%q\n' "$name" "${!name}"; fi

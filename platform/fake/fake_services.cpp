@@ -4,6 +4,8 @@
 #include "core/time_text.h"
 #include "platform/platform_error.h"
 
+#include <utility>
+
 namespace nuvra::fake {
 
 FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
@@ -68,6 +70,8 @@ void FakeServices::KeysImpl::typeStrokes(const KeySequence& keys, bool wait) {
     if (owner->failKeys)
         throw PlatformError(*owner->failKeys);
     owner->record(wait ? "keys" : "keys-nowait", keys.text);
+    if (wait && owner->whileKeysAwaited)
+        std::exchange(owner->whileKeysAwaited, nullptr)();
 }
 
 void FakeServices::PowerOffImpl::requestPowerOff() {

@@ -9,6 +9,7 @@
 #include "virtual_time.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -41,6 +42,9 @@ public:
     std::optional<std::string> refuseSetTime;
     // A failure raised by the next key texts, to see how the stages carry on.
     std::optional<std::string> failKeys;
+    // Runs once, inside the next wait for typed keys to be taken: what a slow display lets
+    // happen meanwhile (a click, another start's call, the window closed).
+    std::function<void()> whileKeysAwaited;
     // How the system answers a suspend or hibernate request, whether it can hibernate, and the
     // locks it lists.
     bool acceptSleep = true;
@@ -59,6 +63,10 @@ public:
         Handler disarm;
         Handler show;
         ClockState published;
+        SessionClaim claimed = SessionClaim::Held;
+        bool withdrawn = false;
+        SessionClaim claim() const override { return claimed; }
+        void withdraw() override { withdrawn = true; }
         void setRequests(ArmRequest armRequest, Handler disarmRequest,
                          Handler showRequest) override {
             arm = std::move(armRequest);

@@ -34,6 +34,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override;
+    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
     int run() override; // runs the load handler and "shows" the window, then returns
 
     // Test controls.

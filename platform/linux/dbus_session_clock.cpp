@@ -6,29 +6,56 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QVariantMap>
+
+#include <memory>
 
 namespace nuvra {
 
 DBusClockService::DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
-                                   QDBusConnection bus)
-    : m_dispatch(dispatch), m_bus(std::move(bus)) {
+                                   QDBusConnection bus, ClockKind kind)
+    : m_dispatch(dispatch), m_bus(std::move(bus)), m_name(QString::fromLatin1(clockBusName(kind))) {
     if (!m_bus.isConnected())
         return;
     // The object first: a call that comes as soon as the name is owned finds it there.
     m_registered = m_bus.registerObject(QString::fromLatin1(ClockObjectPath), this,
                                         QDBusConnection::ExportAllSlots |
                                             QDBusConnection::ExportAllProperties);
-    if (!m_registered || !m_bus.registerService(QString::fromLatin1(ClockBusName)))
-        diagnostics.report(std::string("nuvra: cannot own ") + ClockBusName +
-                           " on the session bus (" + m_bus.lastError().message().toStdString() +
-                           "); other starts of the program will not reach this clock");
+    // Asked for without queueing: of two starts at the same moment, the bus gives it to one,
+    // and the other learns so at once.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        m_registered
+            ? m_bus.interface()->registerService(m_name, QDBusConnectionInterface::DontQueueService,
+                                                 QDBusConnectionInterface::DontAllowReplacement)
+            : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_claim = SessionClaim::Held;
+        return;
+    }
+    if (m_registered)
+        m_bus.unregisterObject(QString::fromLatin1(ClockObjectPath));
+    m_registered = false;
+    if (reply.isValid()) {
+        m_claim = SessionClaim::TakenByAnother;
+        return;
+    }
+    diagnostics.report("nuvra: cannot own " + m_name.toStdString() + " on the session bus (" +
+                       m_bus.lastError().message().toStdString() +
+                       "); other starts of the program will not reach this clock");
 }
 
 DBusClockService::~DBusClockService() {
-    if (m_registered)
-        m_bus.unregisterObject(QString::fromLatin1(ClockObjectPath));
+    withdraw();
+}
+
+void DBusClockService::withdraw() {
+    if (!m_registered)
+        return;
+    m_registered = false;
+    m_bus.unregisterObject(QString::fromLatin1(ClockObjectPath));
+    m_bus.interface()->unregisterService(m_name);
 }
 
 void DBusClockService::setRequests(ArmRequest arm, Handler disarm, Handler show) {
@@ -58,29 +85,50 @@ void DBusClockService::publish(const ClockState& state) {
     m_bus.send(signal);
 }
 
+void DBusClockService::answerWhenRun(const std::string& name,
+                                     std::function<std::optional<std::string>()> request) {
+    setDelayedReply(true);
+    auto refusal = std::make_shared<std::optional<std::string>>();
+    m_dispatch.run(
+        name, [request = std::move(request), refusal] { *refusal = request(); },
+        [call = message(), bus = connection(), refusal](bool ran) {
+            if (!ran)
+                bus.send(call.createErrorReply(
+                    QDBusError::Failed,
+                    QStringLiteral("the clock failed to carry out the request; its standard "
+                                   "error says why")));
+            else if (*refusal)
+                bus.send(call.createErrorReply(QString::fromLatin1(ClockRefusedError),
+                                               QString::fromStdString(**refusal)));
+            else
+                bus.send(call.createReply());
+        });
+}
+
 void DBusClockService::Arm(const QString& time, const QString& action) {
-    std::optional<ShutdownAction> chosen;
-    std::optional<std::string> refusal;
-    if (!action.isEmpty()) {
-        chosen = parseStoredAction(action.toStdString());
-        if (!chosen)
-            refusal = text::unknownAction(action.toStdString());
-    }
-    if (!refusal && m_arm &&
-        !m_dispatch.run("arming the switch-off for another start of the program",
-                        [&] { refusal = m_arm(time.toStdString(), chosen); }))
-        sendErrorReply(QDBusError::Failed, QStringLiteral("the clock failed to arm; its standard "
-                                                          "error says why"));
-    else if (refusal)
-        sendErrorReply(QString::fromLatin1(ClockRefusedError), QString::fromStdString(*refusal));
+    answerWhenRun("arming the switch-off for another start of the program",
+                  [this, time = time.toStdString(), action = action.toStdString()] {
+                      return m_arm ? m_arm(time, action)
+                                   : std::optional<std::string>(text::ClockClosing);
+                  });
 }
 
 void DBusClockService::Disarm() {
-    m_dispatch.run(m_disarm);
+    answerWhenRun(m_disarm.name, [this]() -> std::optional<std::string> {
+        if (!m_disarm.run)
+            return text::ClockClosing;
+        m_disarm.run();
+        return std::nullopt;
+    });
 }
 
 void DBusClockService::Show() {
-    m_dispatch.run(m_show);
+    answerWhenRun(m_show.name, [this]() -> std::optional<std::string> {
+        if (!m_show.run)
+            return text::ClockClosing;
+        m_show.run();
+        return std::nullopt;
+    });
 }
 
 namespace {
@@ -97,18 +145,25 @@ public:
         QDBusConnection::disconnectFromBus(QStringLiteral("nuvra-running-clock"));
     }
 
-    bool running() {
-        return m_bus.isConnected() &&
-               m_bus.interface()->isServiceRegistered(QString::fromLatin1(ClockBusName)).value();
+    explicit DBusRunningClock(ClockKind kind) : DBusRunningClock() {
+        m_name = QString::fromLatin1(clockBusName(kind));
     }
 
-    std::optional<std::string> arm(const std::string& time,
-                                   std::optional<ShutdownAction> action) override {
+    bool running() {
+        if (!m_bus.isConnected())
+            throw NoSessionError("no session bus (" + m_bus.lastError().message().toStdString() +
+                                 ")");
+        const QDBusReply<bool> registered = m_bus.interface()->isServiceRegistered(m_name);
+        if (!registered.isValid())
+            throw PlatformError("the session bus does not say whether a clock runs (" +
+                                registered.error().message().toStdString() + ")");
+        return registered.value();
+    }
+
+    std::optional<std::string> arm(const std::string& time, const std::string& action) override {
         const QDBusMessage reply =
             call(QStringLiteral("Arm"),
-                 {QString::fromStdString(time),
-                  QString::fromLatin1(action ? storedActionName(*action) : "")},
-                 false);
+                 {QString::fromStdString(time), QString::fromStdString(action)}, false);
         if (reply.type() == QDBusMessage::ErrorMessage)
             return reply.errorMessage().toStdString();
         return std::nullopt;
@@ -117,7 +172,7 @@ public:
     void show() override { call(QStringLiteral("Show"), {}); }
     ClockState state() override {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            QString::fromLatin1(ClockBusName), QString::fromLatin1(ClockObjectPath),
+            m_name, QString::fromLatin1(ClockObjectPath),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         message << QString::fromLatin1(ClockInterface);
         const QDBusMessage reply = checked(m_bus.call(message, QDBus::Block, TimeoutMs));
@@ -140,9 +195,9 @@ private:
 
     QDBusMessage call(const QString& method, const QVariantList& arguments,
                       bool errorsThrow = true) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QString::fromLatin1(ClockBusName), QString::fromLatin1(ClockObjectPath),
-            QString::fromLatin1(ClockInterface), method);
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(m_name, QString::fromLatin1(ClockObjectPath),
+                                           QString::fromLatin1(ClockInterface), method);
         message.setArguments(arguments);
         QDBusMessage reply = m_bus.call(message, QDBus::Block, TimeoutMs);
         if (!errorsThrow && reply.errorName() == QLatin1String(ClockRefusedError))
@@ -158,12 +213,13 @@ private:
 
     std::unique_ptr<QCoreApplication> m_app;
     QDBusConnection m_bus;
+    QString m_name = QString::fromLatin1(ClockBusName);
 };
 
 } // namespace
 
-std::unique_ptr<RunningClock> findRunningClock() {
-    auto clock = std::make_unique<DBusRunningClock>();
+std::unique_ptr<RunningClock> findRunningClock(ClockKind kind) {
+    auto clock = std::make_unique<DBusRunningClock>(kind);
     if (!clock->running())
         return nullptr;
     return clock;

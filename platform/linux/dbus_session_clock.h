@@ -1,8 +1,9 @@
 #pragma once
 
 // One clock per user session on the session bus: the running clock owns io.github.nuvra.Nuvra
-// and offers the io.github.nuvra.Nuvra1 interface at /io/github/nuvra/Nuvra; another start of the
-// program calls it. The session bus lets only the same user call it: nothing else is checked.
+// (a simulated one io.github.nuvra.Nuvra.Simulated) and offers the io.github.nuvra.Nuvra1
+// interface at /io/github/nuvra/Nuvra; another start of the program calls it. The session bus
+// lets only the same user call it: nothing else is checked.
 
 #include "platform/diagnostics.h"
 #include "platform/handler_dispatch.h"
@@ -16,6 +17,10 @@
 namespace nuvra {
 
 inline constexpr const char* ClockBusName = "io.github.nuvra.Nuvra";
+inline constexpr const char* SimulatedClockBusName = "io.github.nuvra.Nuvra.Simulated";
+inline const char* clockBusName(ClockKind kind) {
+    return kind == ClockKind::Simulated ? SimulatedClockBusName : ClockBusName;
+}
 inline constexpr const char* ClockObjectPath = "/io/github/nuvra/Nuvra";
 inline constexpr const char* ClockInterface = "io.github.nuvra.Nuvra1";
 // The error an Arm refused for its time or action answers with; its message is the refusal.
@@ -29,13 +34,17 @@ class DBusClockService : public QObject, protected QDBusContext, public ClockSer
     Q_PROPERTY(QString Action READ action)
 
 public:
-    // Owns the name on `bus`; a bus that is not there is passed over in silence, a name that
-    // cannot be owned is reported.
-    DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics, QDBusConnection bus);
+    // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
+    // then says whether this clock is the session's. A bus that is not there is passed over in
+    // silence, a name that cannot be asked for is reported.
+    DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics, QDBusConnection bus,
+                     ClockKind kind = ClockKind::Real);
     ~DBusClockService() override;
 
+    SessionClaim claim() const override { return m_claim; }
     void setRequests(ArmRequest arm, Handler disarm, Handler show) override;
     void publish(const ClockState& state) override;
+    void withdraw() override;
 
     bool armed() const { return m_state.armed; }
     QString shutdownTime() const { return QString::fromStdString(m_state.shutdownTime); }
@@ -47,8 +56,15 @@ public slots:
     void Show();
 
 private:
+    // Runs `request` as a window handler and answers the call when it has run: at once, or once
+    // the handler running now has ended.
+    void answerWhenRun(const std::string& name,
+                       std::function<std::optional<std::string>()> request);
+
     HandlerDispatch& m_dispatch;
     QDBusConnection m_bus;
+    QString m_name;
+    SessionClaim m_claim = SessionClaim::Unavailable;
     bool m_registered = false;
     ArmRequest m_arm;
     Handler m_disarm;

@@ -10,6 +10,7 @@
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "nuvra_project.h"
+#include "platform/open_box_dialogs.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -88,7 +89,8 @@ private:
 class LinuxPlatform : public Platform {
 public:
     LinuxPlatform(bool simulate, int& argc, char** argv)
-        : m_app(argc, argv), m_toolkit(m_clock), m_dialogs(m_toolkit) {
+        : m_kind(simulate ? ClockKind::Simulated : ClockKind::Real), m_app(argc, argv),
+          m_toolkit(m_clock), m_windowDialogs(m_toolkit) {
         const bool wayland = waylandSession();
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(
@@ -100,7 +102,8 @@ public:
             m_keys = std::make_unique<PortalKeyTyper>(
                 m_diagnostics, m_settings,
                 // Its own window: the clock's is minimised while armed, and would hide it.
-                [](const std::string& text) {
+                [this](const std::string& text) {
+                    HandlerDispatch::Reentry open(m_toolkit.dispatch());
                     qt::QtDialogs(nullptr).showWarning(text, text::BoxTitle);
                 },
                 std::move(xtest));
@@ -125,6 +128,7 @@ public:
     }
 
 private:
+    ClockKind m_kind;
     QtApplication m_app;
     DisplayLossNotice m_displayLoss;
     StderrDiagnostics m_diagnostics;
@@ -137,7 +141,8 @@ private:
     GnomeCaretBlinkReader m_gnomeCaretBlink{
         [this](auto settings) { m_caretBlink.apply(settings); }};
     qt::QtSettingsStore m_settings;
-    WindowDialogs m_dialogs;
+    WindowDialogs m_windowDialogs;
+    OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     DesktopNotices m_desktopNotices{
         m_toolkit.dispatch(), m_diagnostics,
         NoticeLook{QGuiApplication::desktopFileName(), QStringLiteral("nuvra"),
@@ -146,7 +151,8 @@ private:
     // The icon in the tray while armed; the warnings stay desktop notifications.
     qt::TrayIconNotices m_notices{m_desktopNotices, m_toolkit.dispatch(),
                                   QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
-    DBusClockService m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus()};
+    DBusClockService m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
+                               m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;

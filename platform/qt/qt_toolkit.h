@@ -43,6 +43,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
+    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
     int run() override;
 
     // Runs the load handler and shows the window, without entering the event loop; false when

@@ -36,11 +36,10 @@ std::optional<ClockState> decodeState(LRESULT answer) {
     return state;
 }
 
-std::string armRequestText(const std::string& time, std::optional<ShutdownAction> action) {
+std::string armRequestText(const std::string& time, const std::string& action) {
     std::string text = time;
     text += '\0';
-    if (action)
-        text += storedActionName(*action);
+    text += action;
     return text;
 }
 

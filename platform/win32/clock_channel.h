@@ -35,6 +35,7 @@ enum class ClockAnswer : LRESULT {
     Done = 1,
     Refused = 2, // the refusal came back before the answer
     Failed = 3,  // the clock's handler failed; its standard error says why
+    Busy = 4,    // a handler of the clock's is running (waiting for typed keys): ask again
 };
 
 // The LRESULT of State: bit 0 set, bit 1 armed, bits 2-4 the action, from bit 8 the minute of
@@ -43,7 +44,7 @@ LRESULT encodeState(const ClockState& state);
 // Nothing for an LRESULT that is not a state.
 std::optional<ClockState> decodeState(LRESULT answer);
 
-std::string armRequestText(const std::string& time, std::optional<ShutdownAction> action);
+std::string armRequestText(const std::string& time, const std::string& action);
 struct ArmRequestText {
     std::string time;
     std::string action; // the stored name, empty for the menu's

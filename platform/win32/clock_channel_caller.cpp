@@ -5,6 +5,8 @@
 #include "session_mutex.h"
 #include "win32_error.h"
 
+#include <chrono>
+
 namespace nuvra::win32 {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 // As long as the session bus gives a call on Linux: a clock busy with a box still answers, as
 // boxes handle the messages sent meanwhile; one that does not is hung.
 constexpr UINT AnswerTimeoutMs = 10000;
+constexpr DWORD BusyRetryMs = 20;
 
 // Where the running clock sends the text of a refusal, while this start waits for the answer.
 class ReplyWindow : public NativeWindow {
@@ -41,8 +44,7 @@ class ChannelRunningClock : public RunningClock {
 public:
     explicit ChannelRunningClock(HWND clock) : m_clock(clock) {}
 
-    std::optional<std::string> arm(const std::string& time,
-                                   std::optional<ShutdownAction> action) override {
+    std::optional<std::string> arm(const std::string& time, const std::string& action) override {
         m_replies.refusal.clear();
         const LRESULT answer = send(ClockRequest::Arm, armRequestText(time, action));
         if (answer == static_cast<LRESULT>(ClockAnswer::Refused))
@@ -66,7 +68,23 @@ public:
     }
 
 private:
+    // A clock whose handler is running answers Busy at once, rather than taking the request
+    // inside that handler: it is asked again until it takes it, for as long as an answer is
+    // waited for.
     LRESULT send(ClockRequest request, const std::string& text = {}) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(AnswerTimeoutMs);
+        for (;;) {
+            const LRESULT answer = sendOnce(request, text);
+            if (answer != static_cast<LRESULT>(ClockAnswer::Busy))
+                return answer;
+            if (std::chrono::steady_clock::now() > deadline)
+                throw PlatformError("the running clock stayed busy for " +
+                                    std::to_string(AnswerTimeoutMs / 1000) + " s");
+            Sleep(BusyRetryMs);
+        }
+    }
+    LRESULT sendOnce(ClockRequest request, const std::string& text) {
         COPYDATASTRUCT data{static_cast<ULONG_PTR>(request), static_cast<DWORD>(text.size()),
                             const_cast<char*>(text.data())};
         DWORD_PTR answer = 0;
@@ -97,10 +115,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunningClock> findChannelClock() {
+std::unique_ptr<RunningClock> findChannelClock(ClockKind kind) {
     // Only the clock that holds the session's name keeps this window.
     HWND clock =
-        FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName().c_str());
+        FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName(kind).c_str());
     if (!clock)
         return nullptr;
     return std::make_unique<ChannelRunningClock>(clock);

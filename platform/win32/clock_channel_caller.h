@@ -11,6 +11,6 @@ namespace nuvra::win32 {
 
 // Nothing when no clock of this session holds the name, or when the one that did has already
 // taken its window down on its way out.
-std::unique_ptr<RunningClock> findChannelClock();
+std::unique_ptr<RunningClock> findChannelClock(ClockKind kind);
 
 } // namespace nuvra::win32

@@ -2,26 +2,27 @@
 
 #include "clock_channel.h"
 #include "core/italian_texts.h"
+#include "core/shutdown_request.h"
 #include "platform/platform_error.h"
 #include "wide_text.h"
 
 namespace nuvra::win32 {
 
 namespace {
-// Longer than any time and action's name; what is longer is no request of the program's.
-constexpr DWORD LongestRequest = 256;
+// A time and an action's name, each at its longest, and the NUL between them.
+constexpr DWORD LongestRequest = 2 * LongestRequestText + 1;
 // The caller waits for the answer; one that no longer reads its messages is not waited for long.
 constexpr UINT ReplyTimeoutMs = 5000;
 } // namespace
 
 class ClockChannelService::Window : public NativeWindow {
 public:
-    explicit Window(ClockChannelService& service) : m_service(service) {
+    Window(ClockChannelService& service, ClockKind kind) : m_service(service) {
         Creation c;
         c.windowClass.lpszClassName = ClockChannelClass;
         c.parent = HWND_MESSAGE;
         c.rect = {0, 0, 0, 0};
-        c.title = sessionClockName();
+        c.title = sessionClockName(kind);
         create(c, "window through which other starts of the program reach the clock");
     }
 
@@ -29,35 +30,45 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_COPYDATA)
             return NativeWindow::handleMessage(message, wParam, lParam);
-        return m_service.answer(reinterpret_cast<HWND>(wParam),
-                                *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        // Whatever sent it, a request without its data is none of the program's.
+        if (!data || (data->cbData && !data->lpData))
+            return 0;
+        return m_service.answer(reinterpret_cast<HWND>(wParam), *data);
     }
 
     ClockChannelService& m_service;
 };
 
-ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics)
-    : m_dispatch(dispatch) {
+ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
+                                         ClockKind kind)
+    : m_dispatch(dispatch), m_kind(kind) {
     // The clock runs on without its name: an armed switch-off matters more than other starts.
-    std::string problem;
     try {
         // The name first: only the clock that holds it has the window other starts look for.
-        m_name = std::make_unique<SessionMutex>();
-        if (m_name->owned()) {
-            m_window = std::make_unique<Window>(*this);
+        m_name = std::make_unique<SessionMutex>(kind);
+        if (!m_name->owned()) {
+            m_name.reset();
+            m_claim = SessionClaim::TakenByAnother;
             return;
         }
-        problem = "another clock of this session already holds " + toUtf8(sessionClockName());
+        m_window = std::make_unique<Window>(*this, kind);
+        m_claim = SessionClaim::Held;
     } catch (const PlatformError& e) {
-        problem = e.what();
+        m_window.reset();
+        m_name.reset();
+        diagnostics.report(std::string("nuvra: ") + e.what() +
+                           "; other starts of the program will not reach this clock");
     }
-    m_window.reset();
-    m_name.reset();
-    diagnostics.report("nuvra: " + problem +
-                       "; other starts of the program will not reach this clock");
 }
 
 ClockChannelService::~ClockChannelService() = default;
+
+void ClockChannelService::withdraw() {
+    // The window before the name, so that no start finds a window whose clock has let go.
+    m_window.reset();
+    m_name.reset();
+}
 
 void ClockChannelService::setRequests(ArmRequest arm, Handler disarm, Handler show) {
     m_arm = std::move(arm);
@@ -69,10 +80,16 @@ LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) 
     const auto done = [](bool ran) {
         return static_cast<LRESULT>(ran ? ClockAnswer::Done : ClockAnswer::Failed);
     };
-    switch (static_cast<ClockRequest>(request.dwData)) {
+    const auto kind = static_cast<ClockRequest>(request.dwData);
+    // A handler of the clock's is running and turned the message loop (a wait for typed keys):
+    // the caller asks again once it has ended, rather than the request running inside it.
+    if (m_dispatch.wouldWait() &&
+        (kind == ClockRequest::Arm || kind == ClockRequest::Disarm || kind == ClockRequest::Show))
+        return static_cast<LRESULT>(ClockAnswer::Busy);
+    switch (kind) {
     case ClockRequest::Arm:
         if (request.cbData > LongestRequest)
-            return 0;
+            return refuse(caller, text::RequestTooLong);
         return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData));
     case ClockRequest::Disarm:
         return done(m_dispatch.run(m_disarm));
@@ -86,22 +103,23 @@ LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) 
 }
 
 LRESULT ClockChannelService::arm(HWND caller, const std::string& text) {
+    // Handed on as sent: the clock reads the request, once.
     const ArmRequestText request = parseArmRequestText(text);
-    std::optional<ShutdownAction> chosen;
     std::optional<std::string> refusal;
-    if (!request.action.empty()) {
-        chosen = parseStoredAction(request.action);
-        if (!chosen)
-            refusal = text::unknownAction(request.action);
-    }
-    if (!refusal && m_arm &&
-        !m_dispatch.run("arming the switch-off for another start of the program",
-                        [&] { refusal = m_arm(request.time, chosen); }))
+    if (!m_dispatch.run("arming the switch-off for another start of the program", [&] {
+            refusal = m_arm ? m_arm(request.time, request.action)
+                            : std::optional<std::string>(text::ClockClosing);
+        }))
         return static_cast<LRESULT>(ClockAnswer::Failed);
     if (!refusal)
         return static_cast<LRESULT>(ClockAnswer::Done);
+    return refuse(caller, *refusal);
+}
+
+// The refusal's text goes back to the caller's window, then the answer says it was refused.
+LRESULT ClockChannelService::refuse(HWND caller, std::string refusal) {
     COPYDATASTRUCT reply{static_cast<ULONG_PTR>(ClockRequest::RefusalReply),
-                         static_cast<DWORD>(refusal->size()), refusal->data()};
+                         static_cast<DWORD>(refusal.size()), refusal.data()};
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(caller, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window->handle()),
                         reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG, ReplyTimeoutMs,

@@ -16,20 +16,25 @@ namespace nuvra::win32 {
 
 class ClockChannelService : public ClockService {
 public:
-    // A name that another clock of the session holds already is reported, and this clock is
-    // then out of reach.
-    ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics);
+    // Takes the session's name for a clock of `kind`; claim() says whether it could.
+    ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
+                        ClockKind kind = ClockKind::Real);
     ~ClockChannelService() override;
 
+    SessionClaim claim() const override { return m_claim; }
     void setRequests(ArmRequest arm, Handler disarm, Handler show) override;
     void publish(const ClockState& state) override { m_state = state; }
+    void withdraw() override;
 
 private:
     class Window;
     LRESULT answer(HWND caller, const COPYDATASTRUCT& request);
     LRESULT arm(HWND caller, const std::string& text);
+    LRESULT refuse(HWND caller, std::string refusal);
 
     HandlerDispatch& m_dispatch;
+    ClockKind m_kind;
+    SessionClaim m_claim = SessionClaim::Unavailable;
     ArmRequest m_arm;
     Handler m_disarm;
     Handler m_show;

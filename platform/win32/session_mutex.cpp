@@ -32,13 +32,15 @@ std::wstring userSid() {
 
 } // namespace
 
-std::wstring sessionClockName() {
-    static const std::wstring name = L"Local\\io.github.nuvra.Nuvra." + userSid();
-    return name;
+std::wstring sessionClockName(ClockKind kind) {
+    static const std::wstring sid = userSid();
+    return (kind == ClockKind::Simulated ? L"Local\\io.github.nuvra.Nuvra.Simulated."
+                                         : L"Local\\io.github.nuvra.Nuvra.") +
+           sid;
 }
 
-SessionMutex::SessionMutex() {
-    m_mutex = CreateMutexW(nullptr, FALSE, sessionClockName().c_str());
+SessionMutex::SessionMutex(ClockKind kind) {
+    m_mutex = CreateMutexW(nullptr, FALSE, sessionClockName(kind).c_str());
     if (!m_mutex)
         throw lastFailure("cannot create the mutex of the session's clock");
     // Owned, not merely there: a handle some other program keeps open, or one a clock that

@@ -4,19 +4,23 @@
 // (Local\), its name carrying the user's security identifier, so that a program run as another
 // user on the same desktop claims a name of its own.
 
+#include "platform/session_clock.h"
+
 #include <string>
 
 #include <windows.h>
 
 namespace nuvra::win32 {
 
-// "Local\io.github.nuvra.Nuvra.<the user's SID>"; also the title of the clock's channel window.
-std::wstring sessionClockName();
+// "Local\io.github.nuvra.Nuvra.<the user's SID>" ("...Nuvra.Simulated.<SID>" for a simulated
+// clock, which neither reaches nor is reached by a real one); also the title of the clock's
+// channel window.
+std::wstring sessionClockName(ClockKind kind);
 
 // The name held by this clock for as long as the object lives.
 class SessionMutex {
 public:
-    SessionMutex();
+    explicit SessionMutex(ClockKind kind);
     ~SessionMutex();
     SessionMutex(const SessionMutex&) = delete;
     SessionMutex& operator=(const SessionMutex&) = delete;

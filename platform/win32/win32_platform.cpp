@@ -10,6 +10,7 @@
 #include "key_marker_wait.h"
 #include "local_clock.h"
 #include "local_time_setter.h"
+#include "platform/open_box_dialogs.h"
 #include "platform/platform_factory.h"
 #include "platform/simulated/simulated_services.h"
 #include "platform/stderr_diagnostics.h"
@@ -28,7 +29,8 @@ namespace {
 class Win32Platform : public Platform {
 public:
     explicit Win32Platform(bool simulate)
-        : m_toolkit(m_clock), m_dialogs([this] { return m_toolkit.mainWindow(); }) {
+        : m_kind(simulate ? ClockKind::Simulated : ClockKind::Real), m_toolkit(m_clock),
+          m_windowDialogs([this] { return m_toolkit.mainWindow(); }) {
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(m_clock, m_trayNotices);
             return;
@@ -50,13 +52,15 @@ public:
     void finish() override {}
 
 private:
+    ClockKind m_kind;
     StderrDiagnostics m_diagnostics;
     win32::LocalClock m_clock;
     win32::Win32Toolkit m_toolkit;
     win32::RegistrySettingsStore m_settings;
-    win32::Win32Dialogs m_dialogs;
+    win32::Win32Dialogs m_windowDialogs;
+    OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
-    win32::ClockChannelService m_session{m_toolkit.dispatch(), m_diagnostics};
+    win32::ClockChannelService m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
@@ -78,8 +82,8 @@ void prepareToolkitEnvironment() {
     // The manifest declares the DPI awareness and the common controls; nothing to set here.
 }
 
-std::unique_ptr<RunningClock> findRunningClock() {
-    return win32::findChannelClock();
+std::unique_ptr<RunningClock> findRunningClock(ClockKind kind) {
+    return win32::findChannelClock(kind);
 }
 
 } // namespace nuvra

@@ -41,6 +41,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
+    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
     // Loads, then handles messages until the window has closed.
     int run() override;
 

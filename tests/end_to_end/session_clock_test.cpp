@@ -223,11 +223,13 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
         << m_window->caption();
 
     EXPECT_EQ(call(QStringLiteral("Disarm")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(spinUntil([&] { return changes.received.size() >= 3; }));
-    // The action chosen, then armed, then disarmed: each change said once, with what changed.
+    EXPECT_TRUE(spinUntil([&] { return changes.received.size() >= 2; }));
+    // Armed with its action, then disarmed: each change said once, with what changed.
     const std::vector<std::pair<QString, QVariantMap>> expected{
-        {Interface, {{QStringLiteral("Action"), QStringLiteral("suspend")}}},
-        {Interface, {{QStringLiteral("Armed"), true}, {QStringLiteral("ShutdownTime"), time}}},
+        {Interface,
+         {{QStringLiteral("Armed"), true},
+          {QStringLiteral("ShutdownTime"), time},
+          {QStringLiteral("Action"), QStringLiteral("suspend")}}},
         {Interface,
          {{QStringLiteral("Armed"), false}, {QStringLiteral("ShutdownTime"), QString()}}},
     };

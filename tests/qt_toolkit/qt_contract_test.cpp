@@ -45,6 +45,7 @@ public:
     void chooseMenu(const std::string& item) {
         m_bar.findChild<QAction*>(QString::fromStdString(item))->trigger();
     }
+    HandlerDispatch& dispatch() { return m_dispatch; }
     std::vector<std::string> menuCaptions() const {
         std::vector<std::string> captions;
         addCaptions(m_bar.actions(), captions);

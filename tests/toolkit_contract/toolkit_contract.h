@@ -12,7 +12,9 @@
 //   void openMenu(const std::string& name);      as the user opens it
 //   void chooseMenu(const std::string& item);    as the user chooses it, its menu open
 //   std::vector<std::string> menuCaptions();     every caption the bar shows, in order
+//   HandlerDispatch& dispatch();                 where the menus' handlers run
 
+#include "platform/handler_dispatch.h"
 #include "platform/toolkit.h"
 
 #include <chrono>
@@ -168,10 +170,33 @@ TYPED_TEST_P(ToolkitContract, TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChos
     EXPECT_EQ(menu.runs, std::vector<std::string>{"plain: two"});
 }
 
+// A choice the user makes while a handler waits for the platform (and the event loop turns
+// inside it) does not run inside that handler but right after it; only a box open for the user
+// lets it in at once.
+TYPED_TEST_P(ToolkitContract, AChoiceMadeWhileAHandlerWaitsRunsAfterIt) {
+    ChoicesMenu menu(this->controls);
+    HandlerDispatch& dispatch = this->controls.dispatch();
+    dispatch.run("waiting for the platform", [&] {
+        this->controls.chooseMenu("plain");
+        EXPECT_TRUE(menu.runs.empty()) << "the choice ran inside the handler";
+        EXPECT_TRUE(dispatch.anyWaiting());
+    });
+    EXPECT_EQ(menu.runs, std::vector<std::string>{"plain:"});
+    EXPECT_FALSE(dispatch.anyWaiting());
+
+    menu.runs.clear();
+    dispatch.run("showing a box", [&] {
+        HandlerDispatch::Reentry boxOpen(dispatch);
+        this->controls.chooseMenu("plain");
+        EXPECT_EQ(menu.runs, std::vector<std::string>{"plain:"});
+    });
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters,
                             ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase,
                             AMenuShowsItsItemsAndSubmenusInOrder,
                             AChosenRadioItemIsCheckedAloneBeforeItsHandlerRuns,
-                            TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChosen);
+                            TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChosen,
+                            AChoiceMadeWhileAHandlerWaitsRunsAfterIt);
 
 } // namespace nuvra::test

@@ -26,12 +26,14 @@ public:
 // `hung` keeps the thread from reading them at all until then.
 class ClockThread {
 public:
-    explicit ClockThread(std::function<void(ClockChannelService&)> prepare, bool hung = false)
+    explicit ClockThread(std::function<void(ClockChannelService&)> prepare, bool hung = false,
+                         ClockKind kind = ClockKind::Real)
         : m_hung(hung) {
         std::promise<void> ready;
         auto started = ready.get_future();
-        m_thread = std::thread([this, prepare, &ready] {
-            ClockChannelService service(m_dispatch, diagnostics);
+        m_thread = std::thread([this, prepare, kind, &ready] {
+            ClockChannelService service(m_dispatch, diagnostics, kind);
+            claim = service.claim();
             prepare(service);
             m_threadId = GetCurrentThreadId();
             ready.set_value();
@@ -51,6 +53,8 @@ public:
     }
 
     DWORD threadId() const { return m_threadId; }
+    HandlerDispatch& dispatch() { return m_dispatch; }
+    SessionClaim claim = SessionClaim::Unavailable;
     // Read once the thread has ended, or from the handlers.
     std::ostringstream errors;
     RecordedDiagnostics diagnostics;
@@ -66,7 +70,7 @@ private:
 TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     struct Armed {
         std::string time;
-        std::optional<ShutdownAction> action;
+        std::string action;
         DWORD thread = 0;
     };
     std::vector<Armed> armed;
@@ -76,24 +80,27 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     ClockThread clock([&](ClockChannelService& service) {
         published = &service;
         service.setRequests(
-            [&](const std::string& time, std::optional<ShutdownAction> action) {
+            [&](const std::string& time, const std::string& action) {
                 armed.push_back({time, action, GetCurrentThreadId()});
                 return time == "25:00" ? std::optional<std::string>("Orario non valido: 25:00")
                                        : std::nullopt;
             },
             {"disarming", [&] { ++disarmed; }}, {"showing", [&] { ++shown; }});
     });
-    const auto running = findChannelClock();
+    const auto running = findChannelClock(ClockKind::Real);
     ASSERT_NE(running, nullptr);
 
-    EXPECT_EQ(running->arm(" 7.05", ShutdownAction::Reboot), std::nullopt);
-    EXPECT_EQ(running->arm("+600", std::nullopt), std::nullopt);
-    EXPECT_EQ(running->arm("25:00", std::nullopt), "Orario non valido: 25:00");
+    EXPECT_EQ(running->arm(" 7.05", "reboot"), std::nullopt);
+    EXPECT_EQ(running->arm("+600", ""), std::nullopt);
+    EXPECT_EQ(running->arm("25:00", ""), "Orario non valido: 25:00");
+    // What no request can be is refused by the channel, and not handed on.
+    EXPECT_EQ(running->arm(std::string(200, '1'), ""),
+              "richiesta troppo lunga (al massimo 64 caratteri)");
     ASSERT_EQ(armed.size(), 3u);
     EXPECT_EQ(armed[0].time, " 7.05");
-    EXPECT_EQ(armed[0].action, ShutdownAction::Reboot);
+    EXPECT_EQ(armed[0].action, "reboot");
     EXPECT_EQ(armed[1].time, "+600");
-    EXPECT_EQ(armed[1].action, std::nullopt);
+    EXPECT_EQ(armed[1].action, "");
     for (const Armed& a : armed)
         EXPECT_EQ(a.thread, clock.threadId());
     running->disarm();
@@ -116,12 +123,12 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
 TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
     ClockThread clock([](ClockChannelService& service) {
         service.setRequests(
-            [](const std::string&, std::optional<ShutdownAction>) -> std::optional<std::string> {
+            [](const std::string&, const std::string&) -> std::optional<std::string> {
                 throw PlatformError("no box");
             },
             {"disarming", [] { throw PlatformError("no timer"); }}, {"showing", [] {}});
     });
-    const auto running = findChannelClock();
+    const auto running = findChannelClock(ClockKind::Real);
     ASSERT_NE(running, nullptr);
     try {
         running->disarm();
@@ -129,14 +136,14 @@ TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
     } catch (const PlatformError& e) {
         EXPECT_STREQ(e.what(), "the running clock failed to disarm; its standard error says why");
     }
-    EXPECT_THROW(running->arm("22:00", std::nullopt), PlatformError);
+    EXPECT_THROW(running->arm("22:00", ""), PlatformError);
     EXPECT_NE(clock.errors.str().find("disarming failed: no timer"), std::string::npos)
         << clock.errors.str();
 }
 
 TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
     ClockThread clock([](ClockChannelService&) {}, true);
-    const auto running = findChannelClock();
+    const auto running = findChannelClock(ClockKind::Real);
     ASSERT_NE(running, nullptr);
     try {
         running->state();
@@ -146,25 +153,71 @@ TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
     }
 }
 
-TEST(ClockChannel, ASecondClockOfTheSessionSaysItIsOutOfReachAndTheFirstStaysReached) {
+TEST(ClockChannel, ASecondClockOfTheSessionLearnsTheNameIsTakenAndTheFirstStaysReached) {
     int firstShown = 0;
     auto first = std::make_unique<ClockThread>([&](ClockChannelService& service) {
         service.setRequests({}, {}, {"showing", [&] { ++firstShown; }});
     });
+    EXPECT_EQ(first->claim, SessionClaim::Held);
     {
         ClockThread second([](ClockChannelService& service) {
             service.setRequests({}, {}, {"showing", [] { ADD_FAILURE() << "the second shown"; }});
         });
-        ASSERT_EQ(second.diagnostics.lines.size(), 1u);
-        EXPECT_NE(second.diagnostics.lines[0].find("already holds Local\\io.github.nuvra.Nuvra."),
-                  std::string::npos)
-            << second.diagnostics.lines[0];
-        findChannelClock()->show();
+        EXPECT_EQ(second.claim, SessionClaim::TakenByAnother);
+        findChannelClock(ClockKind::Real)->show();
         EXPECT_EQ(firstShown, 1);
     }
     EXPECT_TRUE(first->diagnostics.lines.empty());
     first.reset();
-    EXPECT_EQ(findChannelClock(), nullptr) << "the name outlived the clock";
+    EXPECT_EQ(findChannelClock(ClockKind::Real), nullptr) << "the name outlived the clock";
+}
+
+// A simulated clock holds a name of its own: neither reaches the other.
+TEST(ClockChannel, ASimulatedClockAndARealOneDoNotReachEachOther) {
+    int realShown = 0, simulatedShown = 0;
+    ClockThread real([&](ClockChannelService& service) {
+        service.setRequests({}, {}, {"showing", [&] { ++realShown; }});
+    });
+    ClockThread simulated(
+        [&](ClockChannelService& service) {
+            service.setRequests({}, {}, {"showing", [&] { ++simulatedShown; }});
+        },
+        false, ClockKind::Simulated);
+    EXPECT_EQ(real.claim, SessionClaim::Held);
+    EXPECT_EQ(simulated.claim, SessionClaim::Held);
+    findChannelClock(ClockKind::Simulated)->show();
+    EXPECT_EQ(simulatedShown, 1);
+    EXPECT_EQ(realShown, 0);
+    findChannelClock(ClockKind::Real)->show();
+    EXPECT_EQ(realShown, 1);
+    EXPECT_EQ(simulatedShown, 1);
+}
+
+// A request that comes while a handler of the clock's turns the message loop (a wait for typed
+// keys) does not run inside it: the caller is told to ask again, and it runs once that handler
+// has ended.
+TEST(ClockChannel, ARequestWhileAHandlerRunsWaitsForIt) {
+    std::vector<std::string> ran;
+    ClockThread clock([&](ClockChannelService& service) {
+        service.setRequests({}, {"disarming", [&] { ran.push_back("disarm"); }},
+                            {"showing", [&] {
+                                 ran.push_back("show begins");
+                                 // The message loop turns inside the handler for a while.
+                                 const DWORD end = GetTickCount() + 500;
+                                 MSG message;
+                                 while (GetTickCount() < end) {
+                                     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                                         DispatchMessageW(&message);
+                                     Sleep(5);
+                                 }
+                                 ran.push_back("show ends");
+                             }});
+    });
+    std::thread shower([] { findChannelClock(ClockKind::Real)->show(); });
+    Sleep(150);
+    findChannelClock(ClockKind::Real)->disarm();
+    shower.join();
+    EXPECT_EQ(ran, (std::vector<std::string>{"show begins", "show ends", "disarm"}));
 }
 
 } // namespace

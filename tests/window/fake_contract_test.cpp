@@ -31,6 +31,7 @@ public:
     void openMenu(const std::string& name) { m_toolkit.openMenu(name); }
     void chooseMenu(const std::string& item) { m_toolkit.chooseMenu(item); }
     std::vector<std::string> menuCaptions() const { return m_toolkit.menuCaptions(); }
+    HandlerDispatch& dispatch() { return m_toolkit.handlerDispatch(); }
 
 private:
     fake::VirtualTime m_time;

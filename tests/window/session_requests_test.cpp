@@ -8,8 +8,7 @@ namespace {
 
 class SessionRequests : public WindowTest {
 protected:
-    std::optional<std::string> arm(const std::string& time,
-                                   std::optional<ShutdownAction> action = {}) {
+    std::optional<std::string> arm(const std::string& time, const std::string& action = "") {
         return services.session.arm(time, action);
     }
     int messages() const {
@@ -23,22 +22,29 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
     EXPECT_EQ(services.session.published, (ClockState{false, "", ShutdownAction::PowerOff}));
     struct Case {
         const char* time;
-        std::optional<ShutdownAction> action;
+        const char* action;
         std::optional<std::string> refusal;
         ClockState state; // as published afterwards
         const char* box;  // the shutdown box's text afterwards
     };
     const Case cases[] = {
-        {" 9.30", {}, {}, {true, "09:30", ShutdownAction::PowerOff}, "09:30"},
-        // Another action while armed: disarmed, chosen, armed again, as the menu asks.
-        {"+10", ShutdownAction::Suspend, {}, {true, "21:58", ShutdownAction::Suspend}, "21:58"},
-        {"22:00", {}, {}, {true, "22:00", ShutdownAction::Suspend}, "22:00"},
+        {" 9.30", "", {}, {true, "09:30", ShutdownAction::PowerOff}, "09:30"},
+        // Another action while armed: armed afresh for it.
+        {"+10", "suspend", {}, {true, "21:58", ShutdownAction::Suspend}, "21:58"},
+        {"22:00", "", {}, {true, "22:00", ShutdownAction::Suspend}, "22:00"},
+        // Read whole: the blanks do not make a six-minute countdown of it.
+        {"   +60", "", {}, {true, "22:48", ShutdownAction::Suspend}, "22:48"},
         // Refused: nothing changes, and no box waits for a click nobody makes.
         {"7:5",
-         {},
+         "",
          "Orario inserito non valido... 7:5",
-         {true, "22:00", ShutdownAction::Suspend},
-         "22:00"},
+         {true, "22:48", ShutdownAction::Suspend},
+         "22:48"},
+        {" 22:00 ",
+         "halt",
+         "azione sconosciuta: halt (poweroff, reboot, suspend o hibernate)",
+         {true, "22:48", ShutdownAction::Suspend},
+         "22:48"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -52,8 +58,7 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
     services.session.disarm.run();
     EXPECT_EQ(services.session.published, (ClockState{false, "", ShutdownAction::Suspend}));
     services.hibernateAllowed = false;
-    EXPECT_EQ(arm("23:00", ShutdownAction::Hibernate),
-              std::optional<std::string>(text::HibernateUnavailable));
+    EXPECT_EQ(arm("23:00", "hibernate"), std::optional<std::string>(text::HibernateUnavailable));
     EXPECT_FALSE(form->shutdownTimer().armed());
     EXPECT_EQ(toolkit.failures(), "");
 }

@@ -30,9 +30,8 @@ protected:
     }
 
     ShutdownStage state() const {
-        const auto s = stageOf(timers());
-        EXPECT_TRUE(s.has_value()) << "impossible combination of timer flags";
-        return s.value_or(ShutdownStage::Disarmed);
+        EXPECT_EQ(timers(), timersOf(form->shutdownTimer().stage()));
+        return form->shutdownTimer().stage();
     }
 
     void arm(const std::string& at) {
@@ -52,8 +51,7 @@ protected:
 
 private:
     void checkTimers() {
-        EXPECT_EQ(timers(), form->shutdownTimer().timers());
-        EXPECT_TRUE(stageOf(timers()).has_value());
+        EXPECT_EQ(timers(), timersOf(form->shutdownTimer().stage()));
         ++transitionsChecked;
     }
 };
@@ -164,14 +162,19 @@ TEST_F(ShutdownSequence, SnoozeStopsEveryStateAndArmsTenMinutesLater) {
     }
 }
 
-TEST_F(ShutdownSequence, ArmingAgainOnlyTakesTheNewCaption) {
+// Arming while the sequence runs ends it: the new time is the one that comes, and nothing more
+// is asked for until then.
+TEST_F(ShutdownSequence, ArmingAgainEndsTheRunningSequenceAndArmsAfresh) {
     arm("22:00");
     toolkit.advance(2600);
     ASSERT_EQ(state(), ShutdownStage::Closing);
     form->shutdownTimeBox.setText("23:15");
     toolkit.click("armButton");
-    EXPECT_EQ(state(), ShutdownStage::Closing);
+    EXPECT_EQ(state(), ShutdownStage::Watching);
     EXPECT_EQ(form->window.caption(), "Spengo alle 23:15");
+    const std::size_t asked = services.trace.size();
+    toolkit.advance(60'000);
+    EXPECT_EQ(services.trace.size(), asked) << "no key and no power-off request after";
     toolkit.click("disarmButton");
     EXPECT_EQ(state(), ShutdownStage::Disarmed);
 }
@@ -290,6 +293,78 @@ TEST_F(ShutdownSequence, TheActionCannotChangeWhileArmed) {
     EXPECT_FALSE(only("power-off").empty());
     EXPECT_TRUE(only("suspend").empty());
 }
+
+} // namespace
+} // namespace nuvra::test
+
+namespace nuvra::test {
+namespace {
+
+// What comes while the closing stage waits for its keys to be taken (a slow display) waits for
+// the tick to end, and the tick lets it go before it asks for the power-off: the stage table holds,
+// and after a disarm, a snooze, a new arming or the close no key is typed and nothing is asked.
+// The window's close box cannot wait; the tick finds its stage gone when the wait comes back.
+struct Window {
+    fake::FakeToolkit& toolkit;
+    fake::FakeServices& services;
+    ClockWindow& form;
+};
+
+struct AwaitedKeysCase {
+    const char* what;
+    std::function<void(Window)> deliver;
+    ShutdownStage stage;
+    const char* caption;
+};
+
+std::function<void(Window)> viaDispatch(const char* name, std::function<void(Window)> body) {
+    return
+        [name, body](Window w) { w.toolkit.handlerDispatch().run(name, [w, body] { body(w); }); };
+}
+
+const AwaitedKeysCase awaitedKeysCases[] = {
+    {"Disattiva", [](Window w) { w.toolkit.click("disarmButton"); }, ShutdownStage::Disarmed,
+     "Spengo alle 22:00"},
+    {"snooze", viaDispatch("snooze", [](Window w) { w.form.onSnoozeChosen(); }),
+     ShutdownStage::Watching, "Spengo alle 22:10"},
+    {"another start arms",
+     viaDispatch(
+         "arm",
+         [](Window w) { EXPECT_EQ(w.services.session.arm("23:30", "reboot"), std::nullopt); }),
+     ShutdownStage::Watching, "Riavvio alle 23:30"},
+    {"File > Esci", [](Window w) { w.toolkit.chooseMenu("exitItem"); }, ShutdownStage::Ended,
+     "Spengo alle 22:00"},
+    {"the close box", [](Window w) { w.toolkit.clickWindowCloseButton(); }, ShutdownStage::Ended,
+     "Spengo alle 22:00"},
+};
+
+class ClosingKeysAwaited : public ShutdownSequence, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClosingKeysAwaited, TheStageTableHoldsAndNothingIsAskedAfter) {
+    const AwaitedKeysCase& c = awaitedKeysCases[GetParam()];
+    SCOPED_TRACE(c.what);
+    arm("22:00");
+    toolkit.advance(2000);
+    ASSERT_EQ(state(), ShutdownStage::Triggered);
+    // The second key's wait.
+    services.whileKeysAwaited = [&] {
+        services.whileKeysAwaited = [&] { c.deliver({toolkit, services, *form}); };
+    };
+    toolkit.advance(600);
+    EXPECT_EQ(form->shutdownTimer().stage(), c.stage);
+    EXPECT_EQ(only("keys").size(), 2u);
+    EXPECT_TRUE(only("power-off").empty());
+    EXPECT_TRUE(only("reboot").empty());
+    EXPECT_EQ(form->window.caption(), c.caption);
+    toolkit.advance(10'000);
+    EXPECT_EQ(only("keys").size(), 2u) << "no key after";
+    EXPECT_TRUE(only("keys-nowait").empty());
+    EXPECT_TRUE(only("power-off").empty()) << "no power-off request after";
+    EXPECT_EQ(toolkit.failures(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEvent, ClosingKeysAwaited,
+                         ::testing::Range(0, static_cast<int>(std::size(awaitedKeysCases))));
 
 } // namespace
 } // namespace nuvra::test

@@ -75,6 +75,7 @@ public:
             GetSubMenu(m_menuBar.handle(), static_cast<int>(at - m_menuNames.begin())));
     }
     void chooseMenu(const std::string& item) { m_menuBar.choose(m_menuBar.command(item)); }
+    HandlerDispatch& dispatch() { return m_dispatch; }
     std::vector<std::string> menuCaptions() const {
         std::vector<std::string> captions;
         addCaptions(m_menuBar.handle(), captions);
