@@ -11,12 +11,15 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFile>
 #include <QTime>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -238,6 +241,165 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     QVariantMap left = disarmed;
     left[QStringLiteral("Action")] = QStringLiteral("suspend");
     EXPECT_EQ(properties(), left);
+}
+
+// Two starts at the same moment: the session's name goes to one, and the other hands its request
+// over to it and ends; both requests reach the one clock.
+TEST_F(SessionClock, TwoStartsAtTheSameMomentLeaveOneClockThatBothReach) {
+    const QString time = farTime();
+    for (const bool armedFirst : {false, true}) {
+        SCOPED_TRACE(armedFirst ? "the arming start first" : "the plain start first");
+        Launch plain;
+        Launch arming;
+        arming.arguments = {QStringLiteral("--at"), time};
+        std::optional<NuvraProcess> first, second;
+        first.emplace(m_home, armedFirst ? arming : plain);
+        second.emplace(m_home, armedFirst ? plain : arming);
+        ASSERT_TRUE(first->failure().empty() && second->failure().empty())
+            << first->failure() << second->failure();
+        ASSERT_TRUE(spinUntil([&] { return first->waitForExit(0ms) || second->waitForExit(0ms); }))
+            << "neither start handed over\n"
+            << first->outputs() << second->outputs();
+        NuvraProcess& ended = first->waitForExit(0ms) ? *first : *second;
+        NuvraProcess& clock = first->waitForExit(0ms) ? *second : *first;
+        EXPECT_EQ(ended.exitCode(), 0) << ended.outputs();
+        EXPECT_EQ(ended.standardError(), "");
+        spinFor(500);
+        EXPECT_FALSE(clock.waitForExit(0ms)) << "no clock is left\n" << clock.outputs();
+        const Answer status = runNuvra({QStringLiteral("--status")});
+        EXPECT_EQ(status.status, 0);
+        EXPECT_EQ(status.output, "Spengo alle " + time.toStdString() + "\n");
+        clock.terminate();
+        ASSERT_TRUE(clock.waitForExit(10s));
+        ASSERT_TRUE(spinUntil([] { return !sessionNameIsOwned(BusName); }));
+    }
+}
+
+// A simulated clock holds a name of its own: a real start never reaches it, nor it a real clock.
+TEST_F(SessionClock, ASimulatedClockAndARealOneNeverReachEachOther) {
+    ASSERT_NO_FATAL_FAILURE(startClock());
+    const QString time = farTime();
+    const std::string realCaption = "Spengo alle " + time.toStdString();
+    ASSERT_EQ(runNuvra({QStringLiteral("--at"), time}).status, 0);
+    ASSERT_TRUE(m_window->waitForCaption(realCaption, 5s)) << m_window->caption();
+
+    Answer simulated = runNuvra({QStringLiteral("--simulate"), QStringLiteral("--status")});
+    EXPECT_EQ(simulated.status, 1);
+    EXPECT_EQ(simulated.output, "Nessuno spegnimento programmato\n");
+    simulated = runNuvra({QStringLiteral("--simulate"), QStringLiteral("--cancel")});
+    EXPECT_EQ(simulated.status, 0);
+    EXPECT_EQ(simulated.output, "Nuvra non è in esecuzione\n");
+    EXPECT_EQ(m_window->caption(), realCaption);
+
+    // A simulated clock of its own, armed for another time.
+    const QString other = QTime::currentTime().addSecs(7 * 3600).toString(QStringLiteral("HH:mm"));
+    ScratchHome simulatedHome;
+    Launch launch;
+    launch.arguments = {QStringLiteral("--simulate"), QStringLiteral("--at"), other};
+    NuvraProcess simulatedClock(simulatedHome, launch);
+    ASSERT_TRUE(spinUntil([] {
+        return sessionNameIsOwned(QStringLiteral("io.github.nuvra.Nuvra.Simulated"));
+    })) << simulatedClock.outputs();
+    simulated = runNuvra({QStringLiteral("--simulate"), QStringLiteral("--status")});
+    EXPECT_EQ(simulated.output, "Spengo alle " + other.toStdString() + "\n");
+    EXPECT_EQ(runNuvra({QStringLiteral("--status")}).output, realCaption + "\n");
+    EXPECT_EQ(runNuvra({QStringLiteral("--cancel")}).status, 0);
+    simulated = runNuvra({QStringLiteral("--simulate"), QStringLiteral("--status")});
+    EXPECT_EQ(simulated.output, "Spengo alle " + other.toStdString() + "\n")
+        << "the real --cancel reached the simulated clock";
+}
+
+// Arm calls that can never arm, by the thousand: each is refused to its caller alone, no box
+// opens in the clock, and the clock lives on as it was, its memory as before.
+TEST_F(SessionClock, ThousandsOfRefusedArmCallsLeaveTheClockAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(startClock());
+    const auto residentKb = [this] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_clock->pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1LL;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return -1LL;
+    };
+    const QList<QStringList> refused = {
+        {QStringLiteral(" 22:00 x"), QString()},
+        {QStringLiteral("25:00"), QString()},
+        {QStringLiteral("   +6O"), QString()},
+        {QString(61440, QLatin1Char('1')), QString()},
+        {QStringLiteral("22:00"), QStringLiteral("halt")},
+        {QStringLiteral("\u202e22:00"), QString()},
+    };
+    // A hundred at a time in flight, as a busy caller would keep them.
+    std::map<std::string, int> otherAnswers;
+    const auto callAll = [&](int count) {
+        int refusedCount = 0;
+        for (int sent = 0; sent < count;) {
+            std::vector<QDBusPendingCall> calls;
+            for (; sent < count && calls.size() < 100; ++sent) {
+                const QStringList& args = refused[sent % refused.size()];
+                QDBusMessage message = QDBusMessage::createMethodCall(
+                    BusName, ObjectPath, Interface, QStringLiteral("Arm"));
+                message << args[0] << args[1];
+                calls.push_back(QDBusConnection::sessionBus().asyncCall(message, 20000));
+            }
+            for (QDBusPendingCall& call : calls) {
+                call.waitForFinished();
+                if (call.isError() &&
+                    call.error().name() == QStringLiteral("io.github.nuvra.Nuvra1.Error.Refused"))
+                    ++refusedCount;
+                else
+                    ++otherAnswers[call.error().name().toStdString() + ": " +
+                                   call.error().message().toStdString()];
+            }
+        }
+        return refusedCount;
+    };
+    // Settled first: what the first bursts make once (the buffers for the longest messages, the
+    // allocator's pools) is not counted; it stays the same over later thousands.
+    EXPECT_EQ(callAll(6000), 6000);
+    const long long before = residentKb();
+    EXPECT_EQ(callAll(3000), 3000);
+    for (const auto& [answer, times] : otherAnswers)
+        ADD_FAILURE() << times << " times: " << answer;
+    const long long after = residentKb();
+    // Built with AddressSanitizer, freed memory is held back on purpose, and its leak check at
+    // the end says what this would.
+    if (!qEnvironmentVariableIsSet("ASAN_OPTIONS")) {
+        EXPECT_LT(after - before, 1024) << before << " kB before, " << after << " kB after";
+    }
+    EXPECT_TRUE(shownWindows(m_clock->pid(), BoxTitle).empty()) << "a box opened in the clock";
+    EXPECT_FALSE(m_clock->waitForExit(0ms)) << m_clock->outputs();
+    const Answer status = runNuvra({QStringLiteral("--status")});
+    EXPECT_EQ(status.status, 1);
+    EXPECT_EQ(status.output, "Nessuno spegnimento programmato\n");
+}
+
+// What the exit status says when no clock can be asked: 4 without a session bus, 3 when the
+// clock that holds the name does not answer.
+TEST_F(SessionClock, TheExitStatusSaysWhyNoClockCouldBeAsked) {
+    ScratchHome home;
+    Launch launch;
+    launch.arguments = {QStringLiteral("--cancel")};
+    launch.environment = {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")};
+    NuvraProcess noBus(home, launch);
+    ASSERT_TRUE(noBus.waitForExit(10s)) << noBus.outputs();
+    EXPECT_EQ(noBus.exitCode(), 4) << noBus.outputs();
+    EXPECT_EQ(noBus.standardOutput(), "");
+    EXPECT_NE(noBus.standardError().find("nessun bus di sessione"), std::string::npos)
+        << noBus.standardError();
+
+    // This test holds the clock's name, with no clock behind it.
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerService(BusName));
+    launch.environment.clear();
+    launch.arguments = {QStringLiteral("--status")};
+    NuvraProcess unanswered(home, launch);
+    EXPECT_TRUE(spinUntil([&] { return unanswered.waitForExit(0ms); })) << unanswered.outputs();
+    QDBusConnection::sessionBus().unregisterService(BusName);
+    EXPECT_EQ(unanswered.exitCode(), 3) << unanswered.outputs();
+    EXPECT_NE(unanswered.standardError().find("impossibile raggiungere il Nuvra in esecuzione"),
+              std::string::npos)
+        << unanswered.standardError();
 }
 
 } // namespace

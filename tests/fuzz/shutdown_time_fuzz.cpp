@@ -1,8 +1,10 @@
 // The time box's shutdown time, driven through the shutdown timer over a day of the watcher's
-// minutes: what is accepted becomes an HH:MM the clock shows in exactly one minute, which is the
-// one minute the sequence starts in; a day brings at most the two warnings; whatever the box
-// holds while armed is reached only if it is the clock's own HH:MM.
+// minutes: it arms exactly when it reads as a time of day or a countdown; an accepted time of day
+// becomes an HH:MM the clock shows in exactly one minute, which is the one minute the sequence
+// starts in; a day brings at most the two warnings; whatever the box holds while armed is reached
+// only if it is the clock's own HH:MM.
 
+#include "core/shutdown_request.h"
 #include "core/shutdown_timer.h"
 #include "core/time_text.h"
 #include "fuzz_check.h"
@@ -58,8 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     Counted actions;
     ShutdownTimer timer(actions);
     timer.arm(typed, minute(0));
-    const auto normalised = normalisedShutdownTime(typed);
-    fuzz::check(timer.armed() == normalised.has_value(), "armed exactly for a time", typed);
+    // Longer than any request, a text is refused whatever it holds.
+    const auto normalised =
+        typed.size() <= LongestRequestText ? normalisedShutdownTime(typed) : std::nullopt;
+    const auto request = readShutdownRequest(typed).request;
+    fuzz::check(timer.armed() == request.has_value(), "armed exactly for what reads as a request",
+                typed);
+    fuzz::check(!normalised || (request && request->kind == ShutdownRequest::Kind::TimeOfDay),
+                "a time of day is armed as one", typed);
     if (normalised) {
         fuzz::check(actions.armedFor == *normalised, "armed for the normalised time", typed);
         const auto time = parseTimeOfDay(*normalised);

@@ -63,5 +63,20 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
     EXPECT_EQ(toolkit.failures(), "");
 }
 
+// Closing is final: the switch-off stops with the window, the clock leaves the session, and an
+// arming that still reaches it is refused rather than answered as done and lost.
+TEST_F(SessionRequests, ClosingWithdrawsTheClockAndRefusesWhatStillComes) {
+    start();
+    ASSERT_EQ(arm("+10"), std::nullopt);
+    ASSERT_TRUE(form->shutdownTimer().armed());
+    toolkit.chooseMenu("exitItem");
+    EXPECT_TRUE(services.session.withdrawn);
+    EXPECT_EQ(form->shutdownTimer().stage(), ShutdownStage::Ended);
+    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(arm("22:30", "reboot"), std::optional<std::string>("Nuvra si sta chiudendo"));
+    EXPECT_EQ(form->shutdownTimer().stage(), ShutdownStage::Ended);
+    EXPECT_FALSE(services.session.published.armed);
+}
+
 } // namespace
 } // namespace nuvra::test
