@@ -120,7 +120,14 @@ void ClockWindow::onUnload(int& cancel) {
     cancel = 0;
     // Closing is final: nothing of the switch-off runs on while the program ends, and a request
     // from another start gets an error rather than an arming that would be lost.
-    m_shutdown.end();
+    try {
+        m_shutdown.end();
+    } catch (const PlatformError& e) {
+        // The settings are still saved.
+        m_services.diagnostics.report(std::string("nuvra: asking for the switch-off on the way "
+                                                  "out failed: ") +
+                                      e.what());
+    }
     m_services.session.withdraw();
     saveHandColor("Hcolor", m_hands.hour.color, m_storedHourColor);
     saveHandColor("Mcolor", m_hands.minute.color, m_storedMinuteColor);

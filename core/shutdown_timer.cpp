@@ -106,10 +106,15 @@ void ShutdownTimer::disarm() {
 
 void ShutdownTimer::end() {
     const bool wasArmed = armed();
+    // The minute came and the action is not asked for yet: the closing keys may be what closes
+    // this program, when its own window is the active one. What they lead to still comes, once.
+    const bool due = m_stage == S::Triggered;
     enter(S::Ended);
     m_warnings.disarm();
     if (wasArmed)
         m_actions.showDisarmed();
+    if (due)
+        requestShutdown();
 }
 
 void ShutdownTimer::shutdownTimeEdited(std::string_view text, const LocalDateTime& now) {

@@ -107,7 +107,9 @@ public:
     // The disarm button, the notice's "Disattiva", another start's --cancel: from any stage,
     // nothing is left running.
     void disarm();
-    // The program is closing: nothing runs from now on, and nothing arms again.
+    // The program is closing: nothing runs from now on, and nothing arms again. Closed in the
+    // armed minute before the action was asked for (its own window closed by the closing keys),
+    // the action is asked for once on the way out.
     void end();
     // The box's text changed. While armed, the watched minute follows the text as it stands: a
     // text that is not the clock's own HH:MM of some minute is never reached.

@@ -10,7 +10,7 @@
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "nuvra_project.h"
-#include "platform/open_box_dialogs.h"
+#include "platform/open_to_events.h"
 #include "platform/platform_factory.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -112,7 +112,9 @@ public:
         auto logind = std::make_unique<LogindPowerOff>(m_diagnostics);
         m_logind = logind.get();
         m_powerOff = std::move(logind);
-        m_systemTime = std::make_unique<TimedatedSystemTime>();
+        m_timedated = std::make_unique<TimedatedSystemTime>();
+        // Set from a handler, it waits for polkit to ask the administrator's password.
+        m_systemTime = std::make_unique<OpenSystemTimeSetter>(*m_timedated, m_toolkit.dispatch());
     }
 
     Toolkit& toolkit() override { return m_toolkit; }
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerOff> m_powerOff;
     LogindPowerOff* m_logind = nullptr; // the real one, whose answers are awaited at the end
+    std::unique_ptr<TimedatedSystemTime> m_timedated;
     std::unique_ptr<SystemTimeSetter> m_systemTime;
 };
 

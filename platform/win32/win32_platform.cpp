@@ -10,7 +10,7 @@
 #include "key_marker_wait.h"
 #include "local_clock.h"
 #include "local_time_setter.h"
-#include "platform/open_box_dialogs.h"
+#include "platform/open_to_events.h"
 #include "platform/platform_factory.h"
 #include "platform/simulated/simulated_services.h"
 #include "platform/stderr_diagnostics.h"

@@ -246,6 +246,7 @@ TEST_F(ShutdownTimerTest, EventsWhileTheClosingKeysAreAwaited) {
         std::function<void(ShutdownTimer&)> event;
         S to;
         const char* armedAfter; // the time armed for afterwards, or nothing
+        long powerOffs = 0;     // the one asked for on the way out, closing in the armed minute
     };
     const LocalDateTime inMinute = at(secondOf("22:00:10"));
     const Case cases[] = {
@@ -256,7 +257,7 @@ TEST_F(ShutdownTimerTest, EventsWhileTheClosingKeysAreAwaited) {
              t.arm(ShutdownRequest{ShutdownRequest::Kind::Countdown, 30, {}}, inMinute);
          },
          S::Watching, "22:31"},
-        {"exit", [](ShutdownTimer& t) { t.end(); }, S::Ended, nullptr},
+        {"exit", [](ShutdownTimer& t) { t.end(); }, S::Ended, nullptr, 1},
     };
     for (const bool inside : {true, false}) {
         for (const Case& c : cases) {
@@ -291,7 +292,8 @@ TEST_F(ShutdownTimerTest, EventsWhileTheClosingKeysAreAwaited) {
                                     [](const std::string& a) { return a.rfind("keys", 0) == 0; }),
                       2)
                 << "no key after the second";
-            EXPECT_EQ(std::count(recorded.asked.begin(), recorded.asked.end(), "power-off"), 0);
+            EXPECT_EQ(std::count(recorded.asked.begin(), recorded.asked.end(), "power-off"),
+                      c.powerOffs);
             if (c.armedAfter) {
                 EXPECT_EQ(afterKeys.back(), std::string("armed ") + c.armedAfter);
             }

@@ -315,6 +315,9 @@ struct AwaitedKeysCase {
     std::function<void(Window)> deliver;
     ShutdownStage stage;
     const char* caption;
+    // Closed in the armed minute before it was asked for, the power-off is asked for on the
+    // way out: the closing keys may be what closed the clock's own window.
+    std::size_t powerOffs = 0;
 };
 
 std::function<void(Window)> viaDispatch(const char* name, std::function<void(Window)> body) {
@@ -333,9 +336,9 @@ const AwaitedKeysCase awaitedKeysCases[] = {
          [](Window w) { EXPECT_EQ(w.services.session.arm("23:30", "reboot"), std::nullopt); }),
      ShutdownStage::Watching, "Riavvio alle 23:30"},
     {"File > Esci", [](Window w) { w.toolkit.chooseMenu("exitItem"); }, ShutdownStage::Ended,
-     "Spengo alle 22:00"},
+     "Spengo alle 22:00", 1},
     {"the close box", [](Window w) { w.toolkit.clickWindowCloseButton(); }, ShutdownStage::Ended,
-     "Spengo alle 22:00"},
+     "Spengo alle 22:00", 1},
 };
 
 class ClosingKeysAwaited : public ShutdownSequence, public ::testing::WithParamInterface<int> {};
@@ -353,13 +356,13 @@ TEST_P(ClosingKeysAwaited, TheStageTableHoldsAndNothingIsAskedAfter) {
     toolkit.advance(600);
     EXPECT_EQ(form->shutdownTimer().stage(), c.stage);
     EXPECT_EQ(only("keys").size(), 2u);
-    EXPECT_TRUE(only("power-off").empty());
+    EXPECT_EQ(only("power-off").size(), c.powerOffs);
     EXPECT_TRUE(only("reboot").empty());
     EXPECT_EQ(form->window.caption(), c.caption);
     toolkit.advance(10'000);
     EXPECT_EQ(only("keys").size(), 2u) << "no key after";
     EXPECT_TRUE(only("keys-nowait").empty());
-    EXPECT_TRUE(only("power-off").empty()) << "no power-off request after";
+    EXPECT_EQ(only("power-off").size(), c.powerOffs) << "no power-off request after";
     EXPECT_EQ(toolkit.failures(), "");
 }
 
