@@ -1,5 +1,6 @@
 #include "handler_dispatch.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace nuvra {
@@ -28,6 +29,19 @@ bool HandlerDispatch::run(const std::string& name, const std::function<void()>& 
     if (m_depth == 0)
         runWaiting();
     return ran;
+}
+
+bool HandlerDispatch::runTick(const Handler& handler) {
+    if (wouldWait()) {
+        m_waiting.push_back({handler.name, handler.run, {}, true});
+        return true;
+    }
+    return run(handler);
+}
+
+bool HandlerDispatch::requestsWaiting() const {
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [](const Waiting& waiting) { return !waiting.tick; });
 }
 
 bool HandlerDispatch::runNow(const std::string& name, const std::function<void()>& body) {

@@ -29,6 +29,9 @@ public:
     // The same without a follow-up: false when it ran now and failed.
     bool run(const std::string& name, const std::function<void()>& body);
     bool run(const Handler& handler) { return run(handler.name, handler.run); }
+    // A timer's tick, run as any handler; while it waits it is no request that the running
+    // handler must let go first (requestsWaiting), since it changes nothing the handler does.
+    bool runTick(const Handler& handler);
     // Runs `body` at once even inside another handler, for what cannot wait: the window's close,
     // which the toolkit must answer on the spot. The handler it interrupts finds its state moved
     // on when it comes back.
@@ -36,8 +39,8 @@ public:
 
     // Whether a request made now would wait for a running handler.
     bool wouldWait() const { return m_depth > 0 && m_reentry == 0; }
-    // Whether requests wait for the running handler to end.
-    bool anyWaiting() const { return !m_waiting.empty(); }
+    // Whether requests other than timers' ticks wait for the running handler to end.
+    bool requestsWaiting() const;
 
     // While one lives (a box is open), requests run at once, also inside the handler that opened
     // it: the user answers the box, and the clock and its switch-off go on meanwhile.
@@ -59,6 +62,7 @@ private:
         std::string name;
         std::function<void()> body;
         std::function<void(bool)> done;
+        bool tick = false;
     };
 
     bool runBody(const std::string& name, const std::function<void()>& body);

@@ -42,8 +42,9 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
 
 Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
     if (design.pace != TimerPace::Interval)
-        return m_pacer.create(
-            design, [this, tick = std::move(tick), name = design.name] { dispatch(tick, name); });
+        return m_pacer.create(design, [this, tick = std::move(tick), name = design.name] {
+            dispatch(tick, name, true);
+        });
     m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time));
     return *m_timers.back();
 }
@@ -99,7 +100,7 @@ void FakeToolkit::advance(std::int64_t ms) {
             break;
         m_time.setElapsedMs(*next->nextDueMs());
         next->fired();
-        dispatch(next->handler(), next->design().name);
+        dispatch(next->handler(), next->design().name, true);
     }
     m_time.setElapsedMs(until);
 }
@@ -114,8 +115,11 @@ void FakeToolkit::click(const std::string& buttonName) {
     dispatch(it->second.handler, buttonName);
 }
 
-void FakeToolkit::dispatch(const Handler& handler, const std::string& controlName) {
-    m_dispatch.run(handler);
+void FakeToolkit::dispatch(const Handler& handler, const std::string& controlName, bool tick) {
+    if (tick)
+        m_dispatch.runTick(handler);
+    else
+        m_dispatch.run(handler);
     if (m_observer)
         m_observer(controlName);
 }

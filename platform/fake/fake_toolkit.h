@@ -34,7 +34,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override;
-    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
+    bool eventsWaiting() const override { return m_dispatch.requestsWaiting(); }
     int run() override; // runs the load handler and "shows" the window, then returns
 
     // Test controls.
@@ -105,7 +105,7 @@ private:
     bool m_shown = false;
     std::function<void(const std::string&)> m_observer;
 
-    void dispatch(const Handler& handler, const std::string& controlName);
+    void dispatch(const Handler& handler, const std::string& controlName, bool tick = false);
 };
 
 } // namespace nuvra::fake

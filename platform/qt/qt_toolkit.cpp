@@ -41,6 +41,10 @@ std::function<void()> QtToolkit::dispatcher(Handler handler) {
     return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
 }
 
+std::function<void()> QtToolkit::tickDispatcher(Handler tick) {
+    return [this, tick = std::move(tick)] { m_dispatch.runTick(tick); };
+}
+
 Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
     m_load = std::move(load);
     m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
@@ -85,9 +89,9 @@ CommandButton& QtToolkit::createCommandButton(const CommandButtonDesign& design,
 
 Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
     if (design.pace != TimerPace::Interval)
-        return m_pacer.create(design, dispatcher(std::move(tick)));
+        return m_pacer.create(design, tickDispatcher(std::move(tick)));
     m_timers.push_back(
-        std::make_unique<QtTimer>(design, m_window->widget(), dispatcher(std::move(tick))));
+        std::make_unique<QtTimer>(design, m_window->widget(), tickDispatcher(std::move(tick))));
     return *m_timers.back();
 }
 

@@ -43,7 +43,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
-    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
+    bool eventsWaiting() const override { return m_dispatch.requestsWaiting(); }
     int run() override;
 
     // Runs the load handler and shows the window, without entering the event loop; false when
@@ -65,6 +65,7 @@ public:
 
 private:
     std::function<void()> dispatcher(Handler handler);
+    std::function<void()> tickDispatcher(Handler tick);
 
     HandlerDispatch m_dispatch;
     QtWakeAlarm m_alarm;

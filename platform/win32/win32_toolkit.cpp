@@ -55,6 +55,10 @@ std::function<void()> Win32Toolkit::dispatcher(Handler handler) {
     return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
 }
 
+std::function<void()> Win32Toolkit::tickDispatcher(Handler tick) {
+    return [this, tick = std::move(tick)] { m_dispatch.runTick(tick); };
+}
+
 void Win32Toolkit::place(HWND control, const std::string& name) {
     // Windows puts a new child under its elder siblings; here each control lies over those
     // created before it.
@@ -109,9 +113,9 @@ CommandButton& Win32Toolkit::createCommandButton(const CommandButtonDesign& desi
 
 Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
     if (design.pace != TimerPace::Interval)
-        return m_pacer.create(design, dispatcher(std::move(tick)));
+        return m_pacer.create(design, tickDispatcher(std::move(tick)));
     m_timers.push_back(
-        std::make_unique<Win32Timer>(design, m_messages, dispatcher(std::move(tick))));
+        std::make_unique<Win32Timer>(design, m_messages, tickDispatcher(std::move(tick))));
     return *m_timers.back();
 }
 

@@ -41,7 +41,7 @@ public:
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
-    bool eventsWaiting() const override { return m_dispatch.anyWaiting(); }
+    bool eventsWaiting() const override { return m_dispatch.requestsWaiting(); }
     // Loads, then handles messages until the window has closed.
     int run() override;
 
@@ -67,6 +67,7 @@ public:
 private:
     Win32Window& window() const;
     std::function<void()> dispatcher(Handler handler);
+    std::function<void()> tickDispatcher(Handler tick);
     void place(HWND control, const std::string& name);
     void closed();
     void dpiChanged();

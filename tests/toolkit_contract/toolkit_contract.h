@@ -176,13 +176,19 @@ TYPED_TEST_P(ToolkitContract, TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChos
 TYPED_TEST_P(ToolkitContract, AChoiceMadeWhileAHandlerWaitsRunsAfterIt) {
     ChoicesMenu menu(this->controls);
     HandlerDispatch& dispatch = this->controls.dispatch();
+    bool ticked = false;
     dispatch.run("waiting for the platform", [&] {
+        // A timer's tick waits too, but asks nothing of the handler.
+        dispatch.runTick({"ticking", [&] { ticked = true; }});
+        EXPECT_FALSE(ticked);
+        EXPECT_FALSE(dispatch.requestsWaiting());
         this->controls.chooseMenu("plain");
         EXPECT_TRUE(menu.runs.empty()) << "the choice ran inside the handler";
-        EXPECT_TRUE(dispatch.anyWaiting());
+        EXPECT_TRUE(dispatch.requestsWaiting());
     });
+    EXPECT_TRUE(ticked);
     EXPECT_EQ(menu.runs, std::vector<std::string>{"plain:"});
-    EXPECT_FALSE(dispatch.anyWaiting());
+    EXPECT_FALSE(dispatch.requestsWaiting());
 
     menu.runs.clear();
     dispatch.run("showing a box", [&] {

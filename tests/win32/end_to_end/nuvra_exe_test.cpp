@@ -204,13 +204,19 @@ TEST_F(NuvraExeTest, AnswersItsCommandLineThroughPipes) {
     }
 }
 
+// The clocks these tests start are simulated ones, which only simulated starts reach.
+Answer askSimulated(std::vector<std::wstring> arguments) {
+    arguments.insert(arguments.begin(), L"--simulate");
+    return runNuvra(arguments);
+}
+
 TEST_F(NuvraExeTest, ASecondStartRaisesTheRunningClockAndEnds) {
     HWND clock = start({L"--simulate"});
     ASSERT_NE(clock, nullptr);
     ShowWindow(clock, SW_MINIMIZE);
     ASSERT_TRUE(waitUntil([clock] { return IsIconic(clock) != FALSE; }, 5s));
 
-    const Answer second = runNuvra({});
+    const Answer second = askSimulated({});
     EXPECT_EQ(second.status, 0u) << second.error;
     EXPECT_EQ(second.output, "");
     EXPECT_EQ(second.error, "");
@@ -259,7 +265,7 @@ TEST_F(NuvraExeTest, ArmsTheRunningClockAsTypedAndAnswersStatusAndCancel) {
         for (const std::wstring& argument : step.arguments)
             name += utf8(argument) + " ";
         SCOPED_TRACE(name);
-        const Answer answer = runNuvra(step.arguments);
+        const Answer answer = askSimulated(step.arguments);
         EXPECT_EQ(answer.status, step.status) << answer.error;
         EXPECT_EQ(answer.output, step.output);
         EXPECT_EQ(answer.error.substr(0, step.errorStart.size()), step.errorStart);
@@ -279,7 +285,7 @@ TEST_F(NuvraExeTest, ArmsTheRunningClockAsTypedAndAnswersStatusAndCancel) {
     // A countdown ends in the first minute boundary at least that many minutes on.
     SYSTEMTIME before{};
     GetLocalTime(&before);
-    const Answer counted = runNuvra({L"--in", L"600"});
+    const Answer counted = askSimulated({L"--in", L"600"});
     SYSTEMTIME after{};
     GetLocalTime(&after);
     EXPECT_EQ(counted.status, 0u) << counted.error;
@@ -307,9 +313,13 @@ TEST_F(NuvraExeTest, WithNoClockRunningStatusAndCancelSaySoAndArmingStartsOneArm
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(waitForText(clock, caption, 5s)) << "caption: " << utf8(windowText(clock));
     EXPECT_EQ(windowText(controlsOf(clock).shutdownTime), time);
-    const Answer running = runNuvra({L"--status"});
+    const Answer running = askSimulated({L"--status"});
     EXPECT_EQ(running.status, 0u) << running.error;
     EXPECT_EQ(running.output, utf8(caption) + "\n");
+    // A real start neither sees nor reaches the simulated clock.
+    EXPECT_EQ(runNuvra({L"--status"}).output, "Nessuno spegnimento programmato\n");
+    EXPECT_EQ(runNuvra({L"--cancel"}).output, "Nuvra non è in esecuzione\n");
+    EXPECT_TRUE(waitForText(clock, caption, 0ms)) << "caption: " << utf8(windowText(clock));
     EXPECT_EQ(m_nuvra->standardError(), "");
     closeAndExpectACleanEnd(clock);
     RegDeleteTreeW(HKEY_CURRENT_USER, ShutdownKey);
