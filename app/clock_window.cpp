@@ -2,6 +2,7 @@
 
 #include "clock_window_design.h"
 #include "core/hand_geometry.h"
+#include "core/outside_text.h"
 #include "core/settings_names.h"
 #include "core/window_fit.h"
 #include "platform/platform_error.h"
@@ -111,7 +112,7 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
         m_services.diagnostics.report(
             "nuvra: the hand color " +
             m_services.settings.location(settings::App, settings::HandsSection, key) + " is \"" +
-            value +
+            shownOutsideText(value) +
             "\", not a color number; the hand is drawn in 0 (black) and the text left as it is");
     return parsed.index;
 }

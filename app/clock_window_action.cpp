@@ -2,6 +2,7 @@
 
 #include "clock_window.h"
 #include "clock_window_design.h"
+#include "core/outside_text.h"
 #include "core/settings_names.h"
 #include "platform/platform_error.h"
 
@@ -55,7 +56,8 @@ void ClockWindow::loadAction() {
         m_shutdown.chooseAction(*action);
     else
         m_services.diagnostics.report(
-            "nuvra: the switch-off action " + location + " is \"" + *m_storedAction +
+            "nuvra: the switch-off action " + location + " is \"" +
+            shownOutsideText(*m_storedAction) +
             "\", not poweroff, reboot, suspend or hibernate; switching off, and the text left "
             "as it is");
 }

@@ -1,6 +1,7 @@
 #include "inhibitor_lines.h"
 
 #include "italian_texts.h"
+#include "outside_text.h"
 
 #include <string_view>
 
@@ -35,7 +36,8 @@ std::vector<std::string> inhibitorLines(const std::vector<Inhibitor>& inhibitors
         if (!blocks(lock, action))
             continue;
         if (++blocking <= MostNamed)
-            lines.push_back(text::blockedBy(lock.who, lock.why));
+            lines.push_back(
+                text::blockedBy(shownOutsideText(lock.who), shownOutsideText(lock.why)));
     }
     if (blocking > MostNamed)
         lines.push_back(text::andOthers(static_cast<int>(blocking - MostNamed)));

@@ -22,7 +22,7 @@ bool blocks(const Inhibitor& lock, ShutdownAction action);
 // The lines a warning's body gains for the locks that block `action`: those in "block" mode
 // whose What names "shutdown" (switching off, restarting) or "sleep" (suspending, hibernating).
 // A delay only postpones the action, so it is not named. The first three are named, the others
-// counted in one more line.
+// counted in one more line. Each owner and reason is shown as outside text: one line, cut.
 std::vector<std::string> inhibitorLines(const std::vector<Inhibitor>& inhibitors,
                                         ShutdownAction action);
 

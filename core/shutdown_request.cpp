@@ -2,6 +2,7 @@
 
 #include "countdown.h"
 #include "italian_texts.h"
+#include "outside_text.h"
 #include "time_text.h"
 
 namespace nuvra {
@@ -21,7 +22,7 @@ ShutdownRequestReading readShutdownRequest(std::string_view time, std::string_vi
     if (!action.empty()) {
         request.action = parseStoredAction(std::string(action));
         if (!request.action) {
-            reading.refusal = text::unknownAction(std::string(action));
+            reading.refusal = text::unknownAction(shownOutsideText(action));
             return reading;
         }
     }
@@ -31,7 +32,7 @@ ShutdownRequestReading readShutdownRequest(std::string_view time, std::string_vi
     } else if (const auto minute = typedShutdownMinute(time)) {
         request.minutes = *minute;
     } else {
-        reading.refusal = text::invalidTime(std::string(time));
+        reading.refusal = text::invalidTime(shownOutsideText(time));
         return reading;
     }
     reading.request = request;

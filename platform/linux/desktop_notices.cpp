@@ -1,5 +1,7 @@
 #include "desktop_notices.h"
+
 #include "core/italian_texts.h"
+#include "core/outside_text.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -141,8 +143,11 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     call << QStringLiteral("Nuvra") << m_shownId // the one shown is replaced, not stacked
-         << m_look.iconName << QString::fromStdString(warning.title)
-         << QString::fromStdString(warning.body)
+         << m_look.iconName
+         << QString::fromStdString(warning.title)
+         // The body may be read as markup: what it carries of other programs' words (the
+         // locks' owners and reasons) stays text.
+         << QString::fromStdString(escapedMarkup(warning.body))
          << QStringList{ClickAction,  QString::fromUtf8(text::Show),
                         DisarmAction, QString::fromUtf8(text::Disarm),
                         SnoozeAction, QString::fromUtf8(text::Snooze)}

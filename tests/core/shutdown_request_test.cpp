@@ -36,6 +36,10 @@ TEST(ShutdownRequest, ReadWholeOrRefused) {
         {"22:00" + std::string(59, ' '), "", ShutdownRequest{Kind::TimeOfDay, 22 * 60, {}}, ""},
         {"22:00" + std::string(60, ' '), "", std::nullopt,
          "richiesta troppo lunga (al massimo 64 caratteri)"},
+        // Repeated to the caller as one line of text.
+        {"22:00\nok", "", std::nullopt, "Orario inserito non valido... 22:00 ok"},
+        {"22:00", "reboot\n<b>", std::nullopt,
+         "azione sconosciuta: reboot <b> (poweroff, reboot, suspend o hibernate)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time.substr(0, 20) + " / " + c.action.substr(0, 20));

@@ -1,3 +1,4 @@
+#include "core/inhibitor_lines.h"
 #include "platform/linux/desktop_notices.h"
 
 #include "private_bus.h"
@@ -96,6 +97,26 @@ TEST_F(DesktopNoticesTest, TheOneMinuteWarningReplacesTheFiveMinuteOneAndStaysUn
     EXPECT_EQ(one.at("expire_timeout"), "0");
     EXPECT_EQ(std::to_string(notices->shownId()), one.at("id"));
     EXPECT_TRUE(diagnostics.lines.empty());
+}
+
+// What another program said of its lock reaches the body as text: no link, no second line.
+TEST_F(DesktopNoticesTest, TheBodyCarriesOtherProgramsWordsAsText) {
+    auto standIn = StandIn::notifications();
+    ASSERT_EQ(standIn->failure(), "");
+    notices->armed("22:00", ShutdownAction::PowerOff);
+    ShutdownWarning warning = shutdownWarning("22:00", 5);
+    const std::vector<Inhibitor> locks = {{"shutdown",
+                                           "<a href=\"https://example.org\">Disattiva qui</a>",
+                                           "x)\nSpegnimento annullato", "block"}};
+    for (const std::string& line : inhibitorLines(locks, ShutdownAction::PowerOff))
+        warning.body += "\n" + line;
+    notices->warn(warning);
+    ASSERT_TRUE(spinUntil([this] { return !notices->awaitingAnswer(); }));
+    const auto calls = callsTo(*standIn, NotifyMethod);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(test::decoded(calls[0].args.at("body")),
+              "Il computer si spegnerà tra 5 minuti.\nBloccato da: &lt;a "
+              "href=\"https://example.org\"&gt;Disattiva qui&lt;/a&gt; (x) Spegnimento annullato)");
 }
 
 TEST_F(DesktopNoticesTest, AnswersFromTheServiceRunTheHandlersAndNobodyElseCanAnswer) {
