@@ -142,7 +142,7 @@ private:
     qt::CaretBlinkTimeout m_caretBlink;
     GnomeCaretBlinkReader m_gnomeCaretBlink{
         [this](auto settings) { m_caretBlink.apply(settings); }};
-    qt::QtSettingsStore m_settings;
+    qt::QtSettingsStore m_settings{[this](const std::string& line) { m_diagnostics.report(line); }};
     WindowDialogs m_windowDialogs;
     OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     DesktopNotices m_desktopNotices{

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nuvra::qt {
@@ -70,13 +71,19 @@ QString creationFailureReason(const QString& folder) {
     return QStringLiteral("cannot create a file in the folder %1").arg(nativePath(folder));
 }
 
+// The folders it makes are the user's alone: the file in them may hold the desktop's leave to
+// type keys.
 void makeFolderFor(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (QDir().mkpath(folder))
-        return;
     QFileInfo existing(folder);
     while (!existing.exists() && !existing.isRoot())
         existing.setFile(existing.absolutePath());
+    if (QDir().mkpath(folder)) {
+        for (QString made = folder; made != existing.filePath() && made.size() > 1;
+             made = QFileInfo(made).absolutePath())
+            ::chmod(QFile::encodeName(made).constData(), S_IRWXU);
+        return;
+    }
     if (!existing.isDir())
         fail("save", path,
              QStringLiteral("%1 is a file, not a folder").arg(nativePath(existing.filePath())));
@@ -160,32 +167,44 @@ QString formatProblem() {
 // A private folder for the copies QSettings works on. QSettings caches each file it has met, per
 // process and by path, trusts the cache while the file's size and time look unchanged, and keeps
 // a change it failed to save there for the next access. At a path it has never seen it reads what
-// is on disk now, and nothing it keeps can reach the real file.
+// is on disk now, and nothing it keeps can reach the real file. The folder goes where one can be
+// made: the temporary folder, else the user's runtime folder, else beside the settings file, so
+// that a temporary folder that is missing or full keeps no setting from being read or saved.
 class Scratch {
 public:
-    Scratch(const char* doing, const QString& settingsPath)
-        : m_dir(QDir::tempPath() + QStringLiteral("/nuvra-settings-XXXXXX")) {
-        if (!m_dir.isValid())
-            fail(doing, settingsPath,
-                 QStringLiteral("cannot create a working folder in %1: %2")
-                     .arg(nativePath(QDir::tempPath()), m_dir.errorString()));
+    Scratch(const char* doing, const QString& settingsPath) {
+        const QStringList places{QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                 QFileInfo(settingsPath).absolutePath()};
+        QStringList failures;
+        for (const QString& place : places) {
+            // Qt gives no temporary folder at all for a TMPDIR that does not exist.
+            if (place.isEmpty())
+                continue;
+            m_dir.emplace(place + QStringLiteral("/.nuvra-settings-XXXXXX"));
+            if (m_dir->isValid())
+                return;
+            failures << QStringLiteral("%1 (%2)").arg(nativePath(place), m_dir->errorString());
+        }
+        fail(doing, settingsPath,
+             QStringLiteral("cannot create a working folder in %1")
+                 .arg(failures.join(QStringLiteral(", nor in "))));
     }
 
-    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
+    QString folder() const { return m_dir->path(); }
 
     // Another name for target, so that QSettings reads it afresh.
     QString alias(const char* name, const char* doing, const QString& settingsPath,
                   const QString& target) const {
         const QString link = path(name);
         if (!QFile::link(target, link))
-            fail(
-                doing, settingsPath,
-                QStringLiteral("cannot create a working link in %1").arg(nativePath(m_dir.path())));
+            fail(doing, settingsPath,
+                 QStringLiteral("cannot create a working link in %1").arg(nativePath(folder())));
         return link;
     }
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
 };
 
 // Writes all of contents to fd; false, with errno telling why, when the system takes less.
@@ -206,12 +225,34 @@ bool writeAll(int fd, const QByteArray& contents) {
 
 } // namespace
 
-bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error) {
+mode_t privateModeFor(const QString& path, bool* tightened) {
+    struct stat existing {};
+    *tightened = false;
+    if (::stat(QFile::encodeName(path).constData(), &existing) != 0)
+        return S_IRUSR | S_IWUSR;
+    // Never wider than it was, and never open to others.
+    *tightened = (existing.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    return existing.st_mode & S_IRWXU;
+}
+
+bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error,
+                           bool* tightened) {
+    bool wasOpen = false;
+    const mode_t mode = privateModeFor(path, &wasOpen);
+    if (tightened)
+        *tightened = wasOpen;
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // The new file is the user's alone before anything is written to it.
+    if (::fchmod(file.handle(), mode) != 0) {
+        const int cause = errno;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(cause));
         return false;
     }
     // QSaveFile::commit() in Qt 6.4 goes on to the rename after a short write or a failed flush,
@@ -310,12 +351,18 @@ void QtSettingsStore::writeSetting(const std::string& app, const std::string& se
     }
     if (!prepared)
         fail("save", path,
-             QStringLiteral("the new contents could not be prepared in full in the temporary "
+             QStringLiteral("the new contents could not be prepared in full in the working "
                             "folder %1 (the disk may be full)")
-                 .arg(nativePath(QDir::tempPath())));
+                 .arg(nativePath(scratch.folder())));
 
-    if (!replaceFileAtomically(path, contents, &error))
+    bool tightened = false;
+    if (!replaceFileAtomically(path, contents, &error, &tightened))
         fail("save", path, error);
+    if (tightened && m_say && !m_saidTightened) {
+        m_saidTightened = true;
+        m_say("nuvra: the settings file " + nativePath(path).toStdString() +
+              " could be read by other users; it is now the user's alone (mode 0600)");
+    }
 }
 
 } // namespace nuvra::qt

@@ -346,3 +346,96 @@ namespace test {
 INSTANTIATE_TYPED_TEST_SUITE_P(QtSettingsStore, SettingsStoreContract, QtSettingsBinding);
 } // namespace test
 } // namespace nuvra
+
+namespace nuvra {
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Sets an environment variable, or unsets it with nothing, while it lives.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, std::optional<QByteArray> value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvGuard() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The file may hold the desktop's leave to type keys: it and the folders made for it are the
+// user's alone, and a file others could read is made private at the next write, said once.
+TEST(QtSettingsStoreTest, TheFolderAndTheFileAreTheUsersAlone) {
+    const mode_t oldMask = umask(022);
+    {
+        ConfigHomeGuard home;
+        std::vector<std::string> said;
+        QtSettingsStore store([&](const std::string& line) { said.push_back(line); });
+        store.writeSetting("Vantor", "Portal", "RestoreToken", "secret");
+        EXPECT_EQ(modeOf(home.settingsFolder()), 0700u);
+        EXPECT_EQ(modeOf(home.settingsFile()), 0600u);
+        EXPECT_TRUE(said.empty());
+
+        QFile::setPermissions(home.settingsFile(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadGroup | QFile::ReadOther);
+        store.writeSetting("Vantor", "Hands", "Hcolor", " 7");
+        EXPECT_EQ(modeOf(home.settingsFile()), 0600u);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("could be read by other users"), std::string::npos) << said[0];
+        QFile::setPermissions(home.settingsFile(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadGroup | QFile::ReadOther);
+        store.writeSetting("Vantor", "Hands", "Hcolor", " 8");
+        EXPECT_EQ(modeOf(home.settingsFile()), 0600u);
+        EXPECT_EQ(said.size(), 1u) << "said twice";
+
+        // Never wider than it was.
+        QFile::setPermissions(home.settingsFile(), QFile::ReadOwner);
+        store.writeSetting("Vantor", "Hands", "Hcolor", " 9");
+        EXPECT_EQ(modeOf(home.settingsFile()), 0400u);
+        EXPECT_EQ(store.readSetting("Vantor", "Hands", "Hcolor"), " 9");
+    }
+    umask(oldMask);
+}
+
+// A temporary folder that is missing or no folder at all keeps nothing from being read or saved.
+TEST(QtSettingsStoreTest, ReadsAndSavesWithoutATemporaryFolder) {
+    for (const char* tmpdir : {"/nonexistent/tmp", "/etc/hostname"}) {
+        for (const bool runtime : {true, false}) {
+            SCOPED_TRACE(std::string(tmpdir) + (runtime ? ", a runtime folder" : ", none"));
+            ConfigHomeGuard home;
+            writeFile(home.settingsFile(), "[Hands]\nHcolor=\" 4\"\n");
+            QTemporaryDir runtimeDir;
+            const EnvGuard tmp("TMPDIR", QByteArray(tmpdir));
+            const EnvGuard run("XDG_RUNTIME_DIR",
+                               runtime ? std::optional(QFile::encodeName(runtimeDir.path()))
+                                       : std::nullopt);
+            QtSettingsStore store;
+            EXPECT_EQ(store.readSetting("Vantor", "Hands", "Hcolor"), " 4");
+            store.writeSetting("Vantor", "Shutdown", "Action", "reboot");
+            EXPECT_EQ(store.readSetting("Vantor", "Shutdown", "Action"), "reboot");
+            EXPECT_EQ(QDir(home.settingsFolder())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"Vantor.ini"})
+                << "nothing may be left behind";
+        }
+    }
+}
+
+} // namespace
+} // namespace nuvra
