@@ -3,6 +3,7 @@
 // One clock per user session: the running clock offers itself to the other programs of the
 // session, and another start of the program reaches it instead of opening a second window.
 
+#include "core/clock_state.h"
 #include "core/shutdown_action.h"
 #include "handler.h"
 #include "platform_error.h"
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace nuvra {
-
-// What the clock shows of its switch-off: the caption's state and the action it brings.
-struct ClockState {
-    bool armed = false;
-    std::string shutdownTime; // HH:MM while armed, empty otherwise
-    ShutdownAction action = ShutdownAction::PowerOff;
-    bool operator==(const ClockState&) const = default;
-};
 
 // Arms for `time` (a time of day or a countdown, as the box takes it) and `action` (a stored
 // action's name, or empty for the one chosen in the menu), both as the caller sent them; returns

@@ -3,9 +3,12 @@
 // How another start of the program talks to the running clock: WM_COPYDATA sent to the clock's
 // message-only window (class ClockChannelClass, titled with sessionClockName()), the request in
 // dwData, its text in the data. The answer comes back in the LRESULT; an arming's refusal, being
-// text, comes first as a WM_COPYDATA to the window whose handle the request's wParam carries.
-// Windows lets only windows of the same desktop reach the clock's: nothing else is checked.
+// text, comes first as a WM_COPYDATA to the window whose handle the request's wParam carries,
+// which must be a reply window of the program's (class ClockRepliesClass): an arming that names
+// any other is dropped unread, and a reply window that does not take the refusal at once is not
+// waited for. Windows lets only windows of the same desktop reach the clock's.
 
+#include "core/clock_channel_codec.h"
 #include "platform/session_clock.h"
 
 #include <optional>
@@ -17,6 +20,7 @@
 namespace nuvra::win32 {
 
 inline constexpr const wchar_t* ClockChannelClass = L"NuvraSessionClock";
+inline constexpr const wchar_t* ClockRepliesClass = L"NuvraClockReplies";
 
 // In dwData. Arm's data is the time as typed, a NUL, then the action's stored name (empty for
 // the one chosen in the menu); the others carry none. A refusal sent back is UTF-8 text under
@@ -38,17 +42,7 @@ enum class ClockAnswer : LRESULT {
     Busy = 4,    // a handler of the clock's is running (waiting for typed keys): ask again
 };
 
-// The LRESULT of State: bit 0 set, bit 1 armed, bits 2-4 the action, from bit 8 the minute of
-// the day of the armed time.
-LRESULT encodeState(const ClockState& state);
-// Nothing for an LRESULT that is not a state.
-std::optional<ClockState> decodeState(LRESULT answer);
-
-std::string armRequestText(const std::string& time, const std::string& action);
-struct ArmRequestText {
-    std::string time;
-    std::string action; // the stored name, empty for the menu's
-};
-ArmRequestText parseArmRequestText(std::string_view text);
+// The LRESULT of State is encodeClockState's (core/clock_channel_codec.h), and Arm's data
+// armRequestText's.
 
 } // namespace nuvra::win32

@@ -21,7 +21,7 @@ class ReplyWindow : public NativeWindow {
 public:
     ReplyWindow() {
         Creation c;
-        c.windowClass.lpszClassName = L"NuvraClockReplies";
+        c.windowClass.lpszClassName = ClockRepliesClass;
         c.parent = HWND_MESSAGE;
         c.rect = {0, 0, 0, 0};
         create(c, "window the running clock answers to");
@@ -61,7 +61,7 @@ public:
         expectDone(send(ClockRequest::Show), "show its window");
     }
     ClockState state() override {
-        const auto state = decodeState(send(ClockRequest::State));
+        const auto state = decodeClockState(send(ClockRequest::State));
         if (!state)
             throw PlatformError("the running clock's answer is not its state");
         return *state;

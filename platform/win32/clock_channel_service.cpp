@@ -6,13 +6,23 @@
 #include "platform/platform_error.h"
 #include "wide_text.h"
 
+#include <string_view>
+
 namespace nuvra::win32 {
 
 namespace {
 // A time and an action's name, each at its longest, and the NUL between them.
 constexpr DWORD LongestRequest = 2 * LongestRequestText + 1;
-// The caller waits for the answer; one that no longer reads its messages is not waited for long.
-constexpr UINT ReplyTimeoutMs = 5000;
+// The caller waits for the answer and reads its messages meanwhile: a reply window that does not
+// take the refusal at once is not the caller's, and the clock's thread does not wait on it.
+constexpr UINT ReplyTimeoutMs = 500;
+
+// Whether `window` is a reply window of the program's, the only kind a refusal goes to.
+bool isReplyWindow(HWND window) {
+    wchar_t name[64] = {};
+    return window && IsWindow(window) && GetClassNameW(window, name, 64) &&
+           std::wstring_view(name) == ClockRepliesClass;
+}
 } // namespace
 
 class ClockChannelService::Window : public NativeWindow {
@@ -88,6 +98,8 @@ LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) 
         return static_cast<LRESULT>(ClockAnswer::Busy);
     switch (kind) {
     case ClockRequest::Arm:
+        if (!isReplyWindow(caller))
+            return 0;
         if (request.cbData > LongestRequest)
             return refuse(caller, text::RequestTooLong);
         return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData));
@@ -96,7 +108,7 @@ LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) 
     case ClockRequest::Show:
         return done(m_dispatch.run(m_show));
     case ClockRequest::State:
-        return encodeState(m_state);
+        return static_cast<LRESULT>(encodeClockState(m_state));
     default:
         return 0;
     }
@@ -122,8 +134,8 @@ LRESULT ClockChannelService::refuse(HWND caller, std::string refusal) {
                          static_cast<DWORD>(refusal.size()), refusal.data()};
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(caller, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window->handle()),
-                        reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG, ReplyTimeoutMs,
-                        &ignored);
+                        reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
+                        ReplyTimeoutMs, &ignored);
     return static_cast<LRESULT>(ClockAnswer::Refused);
 }
 

@@ -2,8 +2,10 @@
 // handles its messages, as the window's thread does, and another start's end on the test's.
 
 #include "platform/platform_error.h"
+#include "platform/win32/clock_channel.h"
 #include "platform/win32/clock_channel_caller.h"
 #include "platform/win32/clock_channel_service.h"
+#include "platform/win32/session_mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,42 @@ TEST(ClockChannel, ASecondClockOfTheSessionLearnsTheNameIsTakenAndTheFirstStaysR
     EXPECT_TRUE(first->diagnostics.lines.empty());
     first.reset();
     EXPECT_EQ(findChannelClock(ClockKind::Real), nullptr) << "the name outlived the clock";
+}
+
+// An arming that names as its answer window anything but a reply window of the program's is
+// dropped unread: the clock sends its refusal to no window a caller picks, and waits on none.
+TEST(ClockChannel, AnArmingWithAStrangeAnswerWindowIsDropped) {
+    int armed = 0;
+    ClockThread clock([&](ClockChannelService& service) {
+        service.setRequests(
+            [&](const std::string&, const std::string&) -> std::optional<std::string> {
+                ++armed;
+                return "refused";
+            },
+            {}, {});
+    });
+    HWND channel = FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass,
+                                 sessionClockName(ClockKind::Real).c_str());
+    ASSERT_NE(channel, nullptr);
+    HWND stranger =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    std::string text = armRequestText("22:00", "");
+    COPYDATASTRUCT data{static_cast<ULONG_PTR>(ClockRequest::Arm), static_cast<DWORD>(text.size()),
+                        text.data()};
+    for (HWND answerTo : {stranger, static_cast<HWND>(nullptr), GetDesktopWindow()}) {
+        DWORD_PTR answer = 99;
+        ASSERT_TRUE(SendMessageTimeoutW(channel, WM_COPYDATA, reinterpret_cast<WPARAM>(answerTo),
+                                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                                        &answer));
+        EXPECT_EQ(answer, 0u);
+    }
+    // And a request without its data is none either.
+    DWORD_PTR answer = 99;
+    SendMessageTimeoutW(channel, WM_COPYDATA, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(armed, 0);
+    DestroyWindow(stranger);
 }
 
 // A simulated clock holds a name of its own: neither reaches the other.

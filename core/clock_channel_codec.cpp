@@ -1,31 +1,31 @@
-#include "clock_channel.h"
+#include "clock_channel_codec.h"
 
-#include "core/time_text.h"
+#include "time_text.h"
 
 #include <iterator>
 
-namespace nuvra::win32 {
+namespace nuvra {
 
 namespace {
-constexpr LRESULT StateBit = 1;
-constexpr LRESULT ArmedBit = 2;
+constexpr std::int64_t StateBit = 1;
+constexpr std::int64_t ArmedBit = 2;
 constexpr int ActionShift = 2;
-constexpr LRESULT ActionMask = 7;
+constexpr std::int64_t ActionMask = 7;
 constexpr int MinuteShift = 8;
 } // namespace
 
-LRESULT encodeState(const ClockState& state) {
-    LRESULT answer = StateBit | (state.armed ? ArmedBit : 0) |
-                     (static_cast<LRESULT>(state.action) << ActionShift);
+std::int64_t encodeClockState(const ClockState& state) {
+    std::int64_t answer = StateBit | (state.armed ? ArmedBit : 0) |
+                          (static_cast<std::int64_t>(state.action) << ActionShift);
     if (const auto minute = typedShutdownMinute(state.shutdownTime); state.armed && minute)
-        answer |= static_cast<LRESULT>(*minute) << MinuteShift;
+        answer |= static_cast<std::int64_t>(*minute) << MinuteShift;
     return answer;
 }
 
-std::optional<ClockState> decodeState(LRESULT answer) {
-    const LRESULT action = (answer >> ActionShift) & ActionMask;
-    const LRESULT minute = answer >> MinuteShift;
-    if (!(answer & StateBit) || action >= static_cast<LRESULT>(std::size(AllActions)) ||
+std::optional<ClockState> decodeClockState(std::int64_t answer) {
+    const std::int64_t action = (answer >> ActionShift) & ActionMask;
+    const std::int64_t minute = answer >> MinuteShift;
+    if (!(answer & StateBit) || action >= static_cast<std::int64_t>(std::size(AllActions)) ||
         minute < 0 || minute >= 24 * 60)
         return std::nullopt;
     ClockState state;
@@ -50,4 +50,4 @@ ArmRequestText parseArmRequestText(std::string_view text) {
     return {std::string(text.substr(0, end)), std::string(text.substr(end + 1))};
 }
 
-} // namespace nuvra::win32
+} // namespace nuvra
