@@ -1,7 +1,9 @@
 // The program's own arguments: any argument list gives exactly one decision, and a refusal says
-// what was wrong.
+// what was wrong; what an arming hands on to the clock is a request the clock takes, for the
+// action asked.
 
 #include "core/command_line.h"
+#include "core/shutdown_request.h"
 #include "fuzz_check.h"
 
 #include <string>
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 "an error, and only an error, says what was wrong", input);
     fuzz::check((request.action == Action::Arm) == !request.armText.empty(),
                 "an arming, and only an arming, carries the box's text", input);
+    if (request.action == Action::Arm) {
+        const ShutdownRequestReading reading = readShutdownRequest(
+            request.armText,
+            request.shutdownAction ? storedActionName(*request.shutdownAction) : "");
+        fuzz::check(reading.request.has_value(), "the clock takes what an arming hands on",
+                    input);
+        fuzz::check(reading.request->action == request.shutdownAction, "for the action asked",
+                    input);
+    }
     if (args.empty())
         fuzz::check(request.action == Action::Run && !request.simulate,
                     "no arguments starts the clock for real", input);
