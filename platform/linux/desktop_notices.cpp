@@ -152,20 +152,29 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
                         DisarmAction, QString::fromUtf8(text::Disarm),
                         SnoozeAction, QString::fromUtf8(text::Snooze)}
          << hints << (warning.urgent ? 0 : -1); // 0: never expires; -1: the desktop's choice
-    m_awaiting = true;
+    ++m_inFlight;
     m_withdrawOnAnswer = false;
+    const unsigned serial = ++m_notifySerial;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, AnswerLimitMs), &m_watchers);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
-                     [this](QDBusPendingCallWatcher* done) {
+                     [this, serial](QDBusPendingCallWatcher* done) {
                          done->deleteLater();
-                         m_awaiting = false;
+                         --m_inFlight;
                          const QDBusPendingReply<uint> reply = *done;
                          if (reply.isError()) {
                              report(noticeFailureReason(reply.error().name().toStdString(),
                                                         reply.error().message().toStdString()));
                              return;
                          }
-                         m_shownId = reply.value();
+                         const uint id = reply.value();
+                         // A newer warning went out before this one's id came back: this one
+                         // would stay on the desktop with buttons nothing answers.
+                         if (serial != m_notifySerial) {
+                             if (id != m_shownId)
+                                 closeNotification(id);
+                             return;
+                         }
+                         m_shownId = id;
                          if (m_withdrawOnAnswer) {
                              m_withdrawOnAnswer = false;
                              closeNotification(std::exchange(m_shownId, 0));
@@ -174,7 +183,7 @@ void DesktopNotices::warn(const ShutdownWarning& warning) {
 }
 
 void DesktopNotices::withdrawWarning() {
-    if (m_awaiting)
+    if (m_inFlight > 0)
         m_withdrawOnAnswer = true;
     if (m_shownId != 0)
         closeNotification(std::exchange(m_shownId, 0));

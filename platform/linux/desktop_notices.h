@@ -46,7 +46,7 @@ public:
     // The id the service gave the notice shown, or 0 when none is.
     uint shownId() const { return m_shownId; }
     // Whether a Notify call is still awaiting its answer.
-    bool awaitingAnswer() const { return m_awaiting; }
+    bool awaitingAnswer() const { return m_inFlight > 0; }
 
 private slots:
     void actionInvoked(uint id, const QString& actionKey);
@@ -67,7 +67,8 @@ private:
     Handler m_snooze;
     Handler m_show;
     uint m_shownId = 0;
-    bool m_awaiting = false;
+    int m_inFlight = 0;              // Notify calls not answered yet
+    unsigned m_notifySerial = 0;     // tells the latest Notify from those it superseded
     bool m_withdrawOnAnswer = false; // withdrawn while its Notify was still on its way
     ReportOnce m_reported;
     // Parent of the watchers of answers, so that one arriving after this object finds nobody.

@@ -174,6 +174,23 @@ TEST_F(DesktopNoticesTest, DisarmingClosesTheWarningEvenWhileItsNotifyIsOnItsWay
     EXPECT_EQ(callsTo(*standIn, CloseMethod).size(), 2u);
 }
 
+// A warning shown before the earlier one's id came back: the earlier one is taken off the
+// desktop, so that no notice is left whose buttons nothing answers.
+TEST_F(DesktopNoticesTest, AWarningOverAnUnansweredOneLeavesNoOrphan) {
+    auto standIn = StandIn::notifications({"--notify", "delay:300"});
+    ASSERT_EQ(standIn->failure(), "");
+    notices->armed("22:00", ShutdownAction::PowerOff);
+    notices->warn(shutdownWarning("22:00", 5));
+    notices->warn(shutdownWarning("22:00", 1));
+    ASSERT_TRUE(spinUntil([&] { return !notices->awaitingAnswer(); }));
+    const auto shown = callsTo(*standIn, NotifyMethod);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NE(shown[0].args.at("id"), shown[1].args.at("id"));
+    ASSERT_TRUE(spinUntil([&] { return callsTo(*standIn, CloseMethod).size() == 1; }));
+    EXPECT_EQ(callsTo(*standIn, CloseMethod)[0].args.at("id"), shown[0].args.at("id"));
+    EXPECT_EQ(std::to_string(notices->shownId()), shown[1].args.at("id"));
+}
+
 TEST_F(DesktopNoticesTest, AMissingOrRefusingServiceIsReportedOnceAndNothingElseChanges) {
     struct Case {
         const char* what;
