@@ -53,9 +53,12 @@ QDBusMessage portalCall(const char* method) {
 
 PortalKeyTyper::PortalKeyTyper(Diagnostics& diagnostics, SettingsStore& settings, TellUser tellUser,
                                std::unique_ptr<KeyStrokeTyper> withoutPortal,
-                               std::function<QDBusConnection()> connect)
+                               std::function<QDBusConnection()> connect, Limits limits)
     : m_diagnostics(diagnostics), m_settings(settings), m_tellUser(std::move(tellUser)),
-      m_withoutPortal(std::move(withoutPortal)), m_connect(std::move(connect)) {}
+      m_withoutPortal(std::move(withoutPortal)), m_connect(std::move(connect)), m_limits(limits) {
+    m_stepLimit.setSingleShot(true);
+    QObject::connect(&m_stepLimit, &QTimer::timeout, &m_watchers, [this] { stepTimedOut(); });
+}
 
 PortalKeyTyper::~PortalKeyTyper() {
     // Awaited briefly, so that the close leaves before the connection does.
@@ -138,13 +141,40 @@ void PortalKeyTyper::request(Step step) {
         break;
     }
     const QString path = m_requestPath;
+    m_stepLimit.start(step == Step::Start ? m_limits.consent : m_limits.step);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, AnswerLimitMs), &m_watchers);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
                      [this, path](QDBusPendingCallWatcher* done) {
                          done->deleteLater();
-                         if (done->isError() && path == m_requestPath)
-                             fail(callFailure(done->error()));
+                         if (path != m_requestPath)
+                             return;
+                         if (done->isError())
+                             return fail(callFailure(done->error()));
+                         const QDBusPendingReply<QDBusObjectPath> reply = *done;
+                         if (reply.isValid())
+                             follow(path, reply.value().path());
                      });
+}
+
+void PortalKeyTyper::follow(const QString& foreseen, const QString& returned) {
+    if (returned.isEmpty() || returned == foreseen)
+        return;
+    m_bus.disconnect(Service, foreseen, RequestInterface, QStringLiteral("Response"), this,
+                     SLOT(answered(uint, QVariantMap, QDBusMessage)));
+    m_requestPath = returned;
+    m_bus.connect(Service, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
+                  SLOT(answered(uint, QVariantMap, QDBusMessage)));
+}
+
+void PortalKeyTyper::stepTimedOut() {
+    if (m_state != State::Opening || m_requestPath.isEmpty())
+        return;
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(
+                           m_step == Step::Start ? m_limits.consent : m_limits.step)
+                           .count();
+    fail({std::string("the desktop portal did not answer its ") + stepMethod(int(m_step)) +
+              " within " + std::to_string(limit) + " s",
+          text::PortalNoAnswerReason});
 }
 
 QVariantMap PortalKeyTyper::deviceOptions() {
@@ -189,6 +219,7 @@ void PortalKeyTyper::answered(uint response, const QVariantMap& results,
     if (message.path() != m_requestPath || m_state != State::Opening)
         return;
     m_requestPath.clear();
+    m_stepLimit.stop();
     if (response == Granted)
         stepDone(results);
     else if (response == Cancelled)
@@ -233,6 +264,7 @@ void PortalKeyTyper::sessionClosed() {
 
 void PortalKeyTyper::closeSession(int waitMs) {
     ++m_attempt;
+    m_stepLimit.stop();
     m_keys.clear();
     m_keyInFlight.reset();
     ++m_keySerial;

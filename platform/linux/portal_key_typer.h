@@ -24,7 +24,10 @@
 #include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <chrono>
 
 #include <deque>
 #include <functional>
@@ -36,6 +39,13 @@ class QDBusError;
 
 namespace nuvra {
 
+// How long each step's Response is awaited: the consent dialog of Start waits for the user, the
+// other steps for the portal alone. A step not answered by then fails as a refusal does.
+struct PortalLimits {
+    std::chrono::milliseconds step{25000};
+    std::chrono::milliseconds consent{300000};
+};
+
 class PortalKeyTyper : public QObject, public KeyStrokeTyper {
     Q_OBJECT
 
@@ -45,9 +55,12 @@ public:
     // a call of this class's interface.
     using TellUser = std::function<void(const std::string& text)>;
 
+    using Limits = PortalLimits;
+
     PortalKeyTyper(Diagnostics& diagnostics, SettingsStore& settings, TellUser tellUser,
                    std::unique_ptr<KeyStrokeTyper> withoutPortal = {},
-                   std::function<QDBusConnection()> connect = QDBusConnection::sessionBus);
+                   std::function<QDBusConnection()> connect = QDBusConnection::sessionBus,
+                   Limits limits = Limits());
     ~PortalKeyTyper() override;
 
     PortalKeyTyper(const PortalKeyTyper&) = delete;
@@ -78,6 +91,10 @@ private:
 
     void askVersion();
     void request(Step step);
+    // The portal answered the call with the Request's path it chose; one other than foreseen
+    // (older portals) is listened to instead.
+    void follow(const QString& foreseen, const QString& returned);
+    void stepTimedOut();
     void stepDone(const QVariantMap& results);
     QVariantMap deviceOptions();
     void keepRestoreToken(const QVariantMap& results);
@@ -99,7 +116,9 @@ private:
     State m_state = State::Closed;
     Step m_step = Step::Version;
     uint m_version = 0;
-    QString m_requestPath;            // of the request awaiting its Response
+    QString m_requestPath; // of the request awaiting its Response
+    Limits m_limits;
+    QTimer m_stepLimit;               // single-shot, while a Response is awaited
     QString m_session;                // the session's handle, once created
     unsigned m_attempt = 0;           // each arming's answers are told from a former one's
     std::optional<Failure> m_failure; // why the session is not open, once it has failed

@@ -87,10 +87,12 @@ protected:
         ASSERT_EQ(portal->failure(), "");
     }
 
+    // Each step's answer awaited a second: the stand-in answers at once, or never.
     void makeTyper(std::unique_ptr<KeyStrokeTyper> withoutPortal = {}) {
+        using namespace std::chrono_literals;
         typer.emplace(
             diagnostics, settings, [this](const std::string& text) { told.push_back(text); },
-            std::move(withoutPortal));
+            std::move(withoutPortal), QDBusConnection::sessionBus, PortalLimits{1s, 1s});
     }
 
     // Arms, and waits for the portal session to settle one way or the other.
@@ -258,6 +260,17 @@ TEST_F(PortalKeyTyperTest, WithoutASessionSaysWhyOnceAndSendsNoKeys) {
          text::PortalRefusedReason,
          true,
          false},
+        // An answer that never comes, or not on the Request listened to, or of another form.
+        {{"--answer", "Start=silent"},
+         "did not answer its Start within 1 s",
+         text::PortalNoAnswerReason,
+         true,
+         false},
+        {{"--answer", "CreateSession=silent"},
+         "did not answer its CreateSession within 1 s",
+         text::PortalNoAnswerReason,
+         false,
+         false},
         {{"--version", "0"}, "offers no remote desktop", text::PortalMissingReason, false, true},
         {{},
          "no desktop portal answers on the session bus",
@@ -293,6 +306,16 @@ TEST_F(PortalKeyTyperTest, WithoutASessionSaysWhyOnceAndSendsNoKeys) {
             EXPECT_EQ(callsTo(CloseSession).size(), c.sessionCreated ? 1u : 0u);
         }
     }
+}
+
+// A portal that gives its Request objects paths of its own choosing is followed there.
+TEST_F(PortalKeyTyperTest, FollowsTheRequestPathThePortalReturns) {
+    startPortal({"--request-paths", "own"});
+    prepare();
+    EXPECT_EQ(typer->state(), State::Open) << ::testing::PrintToString(diagnostics.lines);
+    EXPECT_TRUE(told.empty());
+    type("{Tab}");
+    EXPECT_EQ(callsTo(Keysym).size(), 2u);
 }
 
 TEST_F(PortalKeyTyperTest, ASessionTheDesktopEndsIsSaidOnceAndSendsNoKeys) {

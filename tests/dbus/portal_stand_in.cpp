@@ -14,6 +14,9 @@
 //   --answer METHOD=RESPONSE  how the request of CreateSession, SelectDevices or Start ends: the
 //                             Response code (0 granted, the default; 1 cancelled by the user;
 //                             2 failed), or "silent" for none, as while a consent dialog is up
+//   --request-paths own       the Request objects get paths of the stand-in's own choosing, as
+//                             portals older than the predictable paths gave them, and their
+//                             Response comes 200 ms after the call's answer
 //
 // Each of the three methods returns its Request object's path, then emits that object's
 // Response signal at once: a caller that listens only once the call has returned misses it, as
@@ -75,10 +78,10 @@ QString objectPath(const QVariant& value) {
 
 class Portal : public QDBusVirtualObject {
 public:
-    Portal(uint version, int keyDelayMs, std::map<QString, int> answers, CallLog& log,
-           QDBusConnection bus)
-        : m_version(version), m_keyDelayMs(keyDelayMs), m_answers(std::move(answers)), m_log(log),
-          m_bus(std::move(bus)) {}
+    Portal(uint version, int keyDelayMs, std::map<QString, int> answers, bool ownPaths,
+           CallLog& log, QDBusConnection bus)
+        : m_version(version), m_keyDelayMs(keyDelayMs), m_answers(std::move(answers)),
+          m_ownPaths(ownPaths), m_log(log), m_bus(std::move(bus)) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -162,7 +165,8 @@ private:
         QString sender = message.service().mid(1);
         sender.replace('.', '_');
         const QString token = options.value("handle_token").toString();
-        const QString requestPath = QString("%1/request/%2/%3").arg(Path, sender, token);
+        const QString requestPath =
+            QString("%1/request/%2/%3").arg(Path, m_ownPaths ? "stand_in" : sender, token);
         QString line = message.interface() + "." + message.member() + " request=" + requestPath;
         QVariantMap results;
         if (message.member() == "CreateSession") {
@@ -196,7 +200,11 @@ private:
         QDBusMessage signal =
             QDBusMessage::createSignal(requestPath, "org.freedesktop.portal.Request", "Response");
         signal << uint(response) << (response == 0 ? results : QVariantMap());
-        m_bus.send(signal);
+        // A path the caller could not foresee is answered once it can have listened there.
+        if (m_ownPaths)
+            QTimer::singleShot(200, [bus = m_bus, signal] { bus.send(signal); });
+        else
+            m_bus.send(signal);
         return true;
     }
 
@@ -204,6 +212,7 @@ private:
     int m_keyDelayMs;
     int m_unansweredKeys = 0;
     std::map<QString, int> m_answers;
+    bool m_ownPaths;
     CallLog& m_log;
     QDBusConnection m_bus;
     QString m_session;
@@ -216,7 +225,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "nuvra_portal_stand_in: %s\n"
                  "usage: nuvra_portal_stand_in --log FILE [--version N] [--key-delay MS] "
-                 "[--answer METHOD=RESPONSE]...\n",
+                 "[--answer METHOD=RESPONSE]... [--request-paths own]\n",
                  why);
     return 2;
 }
@@ -229,6 +238,7 @@ int main(int argc, char* argv[]) {
     std::map<QString, int> answers;
     uint version = 1;
     int keyDelayMs = 0;
+    bool ownPaths = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
@@ -256,6 +266,10 @@ int main(int argc, char* argv[]) {
                 return usage("--answer takes METHOD=RESPONSE, METHOD one of CreateSession, "
                              "SelectDevices, Start and RESPONSE a number or silent");
             answers[parts[0]] = isNumber ? response : Silent;
+        } else if (args[i] == "--request-paths") {
+            if (value != "own")
+                return usage("--request-paths takes own");
+            ownPaths = true;
         } else {
             return usage("unknown option");
         }
@@ -266,7 +280,7 @@ int main(int argc, char* argv[]) {
     SessionStandIn standIn("nuvra_portal_stand_in");
     if (const int status = standIn.connect(logPath))
         return status;
-    Portal portal(version, keyDelayMs, answers, standIn.log(), standIn.bus());
+    Portal portal(version, keyDelayMs, answers, ownPaths, standIn.log(), standIn.bus());
     return standIn.serve(Path, portal, QDBusConnection::SubPath, Service,
                          [&](const QString& line) { portal.command(line); });
 }

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const ShutdownRequestReading reading = readShutdownRequest(
             request.armText,
             request.shutdownAction ? storedActionName(*request.shutdownAction) : "");
-        fuzz::check(reading.request.has_value(), "the clock takes what an arming hands on",
-                    input);
+        fuzz::check(reading.request.has_value(), "the clock takes what an arming hands on", input);
         fuzz::check(reading.request->action == request.shutdownAction, "for the action asked",
                     input);
     }
