@@ -36,6 +36,9 @@ void writeTextFile(const QString& path, const std::string& text) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text.data(), static_cast<qint64>(text.size()));
+    // Private, as the program keeps its settings file: one others could read is tightened, and
+    // said, at the program's next write.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace nuvra::test

@@ -16,6 +16,7 @@ namespace nuvra::test {
 using IniText = std::map<std::string, std::map<std::string, std::string>>;
 
 IniText readIniText(const QString& path);
+// Written 0600, as the program writes the settings file.
 void writeTextFile(const QString& path, const std::string& text);
 
 } // namespace nuvra::test
