@@ -5,7 +5,7 @@
 #include "core/outside_text.h"
 #include "core/settings_names.h"
 #include "core/window_fit.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <iterator>
 

@@ -5,8 +5,8 @@
 #include "core/local_date_time.h"
 #include "core/report_throttle.h"
 #include "core/shutdown_timer.h"
-#include "platform/services.h"
-#include "platform/toolkit.h"
+#include "platform/services/services.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "clock_window_design.h"
 #include "core/outside_text.h"
 #include "core/settings_names.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 namespace nuvra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/shutdown_action.h"
-#include "platform/control_design.h"
+#include "platform/toolkit/control_design.h"
 
 namespace nuvra::design {
 

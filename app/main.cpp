@@ -2,8 +2,8 @@
 #include "core/command_line.h"
 #include "core/italian_texts.h"
 #include "nuvra_project.h"
-#include "platform/platform_error.h"
-#include "platform/platform_factory.h"
+#include "platform/platform.h"
+#include "platform/services/platform_error.h"
 
 #include <chrono>
 #include <iostream>

@@ -7,7 +7,7 @@
 #include "app/clock_window.h"
 #include "platform/fake/fake_services.h"
 #include "platform/linux/system_clock.h"
-#include "platform/platform_factory.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_picture_box.h"
 #include "platform/qt/qt_toolkit.h"
 

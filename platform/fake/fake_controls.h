@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/scale_mapping.h"
-#include "platform/control_design.h"
-#include "platform/handler.h"
-#include "platform/handler_dispatch.h"
-#include "platform/toolkit.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/handler.h"
+#include "platform/toolkit/toolkit.h"
 #include "virtual_time.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/italian_texts.h"
 #include "core/time_text.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <utility>
 

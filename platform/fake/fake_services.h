@@ -3,8 +3,8 @@
 // Services that record what they are asked, with the virtual time of each request, instead of
 // touching the machine. The wall clock is the virtual one; setting it moves the virtual clock.
 
-#include "platform/handler_dispatch.h"
-#include "platform/services.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/services.h"
 #include "trace.h"
 #include "virtual_time.h"
 

@@ -1,22 +1,25 @@
 #include "fake_toolkit.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 namespace nuvra::fake {
 
-FakeToolkit::FakeToolkit(VirtualTime& time) : m_time(time) {
+FakeToolkit::FakeToolkit(VirtualTime& time) : FakeToolkit(time, std::make_unique<Parts>(time)) {}
+
+FakeToolkit::FakeToolkit(VirtualTime& time, std::unique_ptr<Parts> parts)
+    : PacedToolkit(parts->wallClock, parts->alarm, parts->errors, parts->steadyClock), m_time(time),
+      m_parts(std::move(parts)), m_alarm(m_parts->alarm), m_errors(m_parts->errors) {
     // A clock set by hand is seen at once, as a real desktop tells the program.
-    m_time.onWallClockSet([this] { m_pacer.runAllNow(); });
+    m_time.onWallClockSet([this] { wallClockChanged(); });
 }
 
 FakeToolkit::~FakeToolkit() = default;
 
 Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
-    m_load = std::move(load);
-    m_window = std::make_unique<FakeWindow>(design, std::move(unload), m_dispatch);
+    m_window = std::make_unique<FakeWindow>(design, std::move(unload), dispatch());
     // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
-    m_window->onStateChange([this] { m_pacer.windowStateChanged(); });
-    m_pacer.watch(*m_window);
+    m_window->onStateChange([this] { windowStateChanged(); });
+    adoptWindow(*m_window, std::move(load));
     return *m_window;
 }
 
@@ -29,8 +32,7 @@ TextBox& FakeToolkit::createTextBox(const TextBoxDesign& design, PictureBox*, Ha
     m_textBoxes.push_back(std::make_unique<FakeTextBox>(design));
     FakeTextBox* box = m_textBoxes.back().get();
     if (changed.run)
-        box->onChange(m_pacer.thenRunAllNow(
-            [this, changed = std::move(changed)] { m_dispatch.run(changed); }));
+        box->onChange(changeHandler(std::move(changed)));
     return *box;
 }
 
@@ -40,12 +42,9 @@ CommandButton& FakeToolkit::createCommandButton(const CommandButtonDesign& desig
     return *m_buttons.back();
 }
 
-Timer& FakeToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    if (design.pace != TimerPace::Interval)
-        return m_pacer.create(design, [this, tick = std::move(tick), name = design.name] {
-            dispatch(tick, name, true);
-        });
-    m_timers.push_back(std::make_unique<FakeTimer>(design, std::move(tick), m_time));
+Timer& FakeToolkit::createIntervalTimer(const TimerDesign& design, std::function<void()> tick) {
+    m_timers.push_back(
+        std::make_unique<FakeTimer>(design, Handler{design.name, std::move(tick)}, m_time));
     return *m_timers.back();
 }
 
@@ -63,10 +62,7 @@ const Screen& FakeToolkit::screen() const {
 }
 
 int FakeToolkit::run() {
-    if (!m_dispatch.run(m_load))
-        return 1;
-    m_shown = true;
-    return 0;
+    return load() ? 0 : 1;
 }
 
 void FakeToolkit::setScreenSize(float widthTwips, float heightTwips) {
@@ -93,14 +89,14 @@ void FakeToolkit::advance(std::int64_t ms) {
         if (alarm && *alarm <= until && (!next || *alarm <= *next->nextDueMs())) {
             m_time.setElapsedMs(std::max(*alarm, m_time.elapsedMs()));
             m_alarm.cancel();
-            m_pacer.alarmRang();
+            pacer().alarmRang();
             continue;
         }
         if (!next)
             break;
         m_time.setElapsedMs(*next->nextDueMs());
         next->fired();
-        dispatch(next->handler(), next->design().name, true);
+        next->handler().run();
     }
     m_time.setElapsedMs(until);
 }
@@ -112,14 +108,11 @@ void FakeToolkit::click(const std::string& buttonName) {
     // A hidden button can be neither seen nor clicked.
     if (closed() || (it->second.button && !it->second.button->visible()))
         return;
-    dispatch(it->second.handler, buttonName);
+    runHandler(it->second.handler, buttonName);
 }
 
-void FakeToolkit::dispatch(const Handler& handler, const std::string& controlName, bool tick) {
-    if (tick)
-        m_dispatch.runTick(handler);
-    else
-        m_dispatch.run(handler);
+void FakeToolkit::runHandler(const Handler& handler, const std::string& controlName) {
+    dispatch().run(handler);
     if (m_observer)
         m_observer(controlName);
 }

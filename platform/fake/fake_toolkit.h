@@ -6,9 +6,7 @@
 
 #include "fake_controls.h"
 #include "fake_menus.h"
-#include "platform/handler_dispatch.h"
-#include "platform/timer_pacer.h"
-#include "platform/toolkit.h"
+#include "platform/runtime/paced_toolkit.h"
 #include "virtual_time.h"
 
 #include <cstdint>
@@ -20,7 +18,7 @@
 
 namespace nuvra::fake {
 
-class FakeToolkit : public Toolkit {
+class FakeToolkit : public PacedToolkit {
 public:
     explicit FakeToolkit(VirtualTime& time);
     ~FakeToolkit() override;
@@ -30,11 +28,9 @@ public:
     TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
                            Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
-    Timer& createTimer(const TimerDesign& design, Handler tick) override;
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override;
-    bool eventsWaiting() const override { return m_dispatch.requestsWaiting(); }
     int run() override; // runs the load handler and "shows" the window, then returns
 
     // Test controls.
@@ -50,15 +46,23 @@ public:
     bool closed() const;
     bool shown() const { return m_shown; }
     std::string failures() const { return m_errors.str(); }
-    bool pacerIsWaiting() const { return m_pacer.waiting(); }
     // Where outside answers to the window (a notice's) run, so their failures show above.
-    HandlerDispatch& handlerDispatch() { return m_dispatch; }
+    HandlerDispatch& handlerDispatch() { return dispatch(); }
     const std::vector<std::string>& tabOrder() const { return m_tabOrder; }
     std::vector<std::string> menuCaptions() const { return m_menus.captions(); }
     // Called after every handler the toolkit dispatches, with the name of its timer, button or
     // menu item.
     void setObserver(std::function<void(const std::string&)> observer) {
         m_observer = std::move(observer);
+    }
+
+protected:
+    Timer& createIntervalTimer(const TimerDesign& design, std::function<void()> tick) override;
+    bool hasWindow() const override { return m_window != nullptr; }
+    void showWindow() override { m_shown = true; }
+    void ticked(const std::string& timerName) override {
+        if (m_observer)
+            m_observer(timerName);
     }
 
 private:
@@ -84,28 +88,35 @@ private:
         std::optional<std::int64_t> dueMs;
     };
 
+    // Made before the toolkit's shared part, which keeps them.
+    struct Parts {
+        explicit Parts(VirtualTime& time) : wallClock(time), steadyClock(time), alarm(time) {}
+        VirtualWallClock wallClock;
+        VirtualSteadyClock steadyClock;
+        VirtualAlarm alarm;
+        std::ostringstream errors;
+    };
+    FakeToolkit(VirtualTime& time, std::unique_ptr<Parts> parts);
+
     VirtualTime& m_time;
-    VirtualWallClock m_wallClock{m_time};
-    VirtualSteadyClock m_steadyClock{m_time};
-    VirtualAlarm m_alarm{m_time};
-    TimerPacer m_pacer{m_wallClock, m_alarm, m_steadyClock};
-    std::ostringstream m_errors;
-    HandlerDispatch m_dispatch{m_errors};
+    std::unique_ptr<Parts> m_parts;
+    VirtualAlarm& m_alarm;
+    std::ostringstream& m_errors;
     std::unique_ptr<FakeWindow> m_window;
-    Handler m_load;
     std::vector<std::unique_ptr<PictureBox>> m_pictures;
     std::vector<std::unique_ptr<FakeTextBox>> m_textBoxes;
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
     std::vector<std::unique_ptr<FakeTimer>> m_timers;
     std::map<std::string, Clickable> m_clickables;
     FakeMenus m_menus{
-        [this](const Handler& handler, const std::string& name) { dispatch(handler, name); }};
+        [this](const Handler& handler, const std::string& name) { runHandler(handler, name); }};
     std::vector<std::string> m_tabOrder;
     FakeScreen m_screen;
     bool m_shown = false;
     std::function<void(const std::string&)> m_observer;
 
-    void dispatch(const Handler& handler, const std::string& controlName, bool tick = false);
+    // A click's or a menu's handler, through the dispatch, then the observer told.
+    void runHandler(const Handler& handler, const std::string& controlName);
 };
 
 } // namespace nuvra::fake

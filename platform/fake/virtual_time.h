@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/local_date_time.h"
-#include "platform/clock.h"
+#include "platform/services/clock.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,9 @@
 #include "dbus_session_clock.h"
 
+#include "platform/platform.h"
+
 #include "core/italian_texts.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -5,9 +5,9 @@
 // interface at /io/github/nuvra/Nuvra; another start of the program calls it. The session bus
 // lets only the same user call it: nothing else is checked.
 
-#include "platform/diagnostics.h"
-#include "platform/handler_dispatch.h"
-#include "platform/session_clock.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/session_clock.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

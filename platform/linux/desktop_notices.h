@@ -8,9 +8,9 @@
 // the armed switch-off goes ahead all the same.
 
 #include "core/report_throttle.h"
-#include "platform/diagnostics.h"
-#include "platform/handler_dispatch.h"
-#include "platform/shutdown_notices.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/shutdown_notices.h"
 
 #include <QDBusConnection>
 #include <QImage>

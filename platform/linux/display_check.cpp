@@ -1,5 +1,5 @@
 #include "core/italian_texts.h"
-#include "platform/platform_factory.h"
+#include "platform/platform.h"
 
 #include <QByteArray>
 #include <QtGlobal>

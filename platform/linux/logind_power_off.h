@@ -15,8 +15,8 @@
 // a few seconds at most.
 
 #include "core/report_throttle.h"
-#include "platform/diagnostics.h"
-#include "platform/power_off.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/power_off.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 
 #include "core/italian_texts.h"
 #include "core/settings_names.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "x_keysyms.h"
 
 #include <QDBusObjectPath>

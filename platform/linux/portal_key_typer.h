@@ -15,9 +15,9 @@
 
 #include "core/key_events.h"
 #include "core/report_throttle.h"
-#include "platform/diagnostics.h"
-#include "platform/key_typer.h"
-#include "platform/settings_store.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/key_typer.h"
+#include "platform/services/settings_store.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "system_clock.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 #include "termination_signals.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -9,7 +9,7 @@
 // With TZ in the environment the zone never comes from /etc/localtime, as for every program, so
 // nothing is watched.
 
-#include "platform/diagnostics.h"
+#include "platform/services/diagnostics.h"
 
 #include <QObject>
 #include <functional>

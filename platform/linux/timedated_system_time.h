@@ -10,7 +10,7 @@
 
 #include "core/time_text.h"
 #include "core/utc_conversion.h"
-#include "platform/system_time.h"
+#include "platform/services/system_time.h"
 
 #include <QDBusConnection>
 

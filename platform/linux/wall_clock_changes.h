@@ -5,7 +5,7 @@
 // TFD_TIMER_CANCEL_ON_SET for a moment that never comes is cancelled by every clock set, and by
 // the clock catching up after a resume from suspend.
 
-#include "platform/diagnostics.h"
+#include "platform/services/diagnostics.h"
 
 #include <QObject>
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "core/key_events.h"
 #include "core/key_text.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

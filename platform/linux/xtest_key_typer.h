@@ -7,8 +7,8 @@
 // another layout cannot be typed, and a Caps Lock left on is not undone. No Qt and no Xlib in
 // this header, so that either side can include it without the other's macros.
 
-#include "platform/diagnostics.h"
-#include "platform/key_typer.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/key_typer.h"
 
 #include <functional>
 #include <memory>

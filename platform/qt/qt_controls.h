@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/command_button.h"
-#include "platform/control_design.h"
-#include "platform/handler.h"
-#include "platform/text_box.h"
-#include "platform/timer.h"
+#include "platform/toolkit/command_button.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/handler.h"
+#include "platform/toolkit/text_box.h"
+#include "platform/toolkit/timer.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

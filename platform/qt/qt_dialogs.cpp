@@ -1,7 +1,7 @@
 #include "qt_dialogs.h"
 #include "core/italian_texts.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QInputDialog>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // box. Each box runs its own event loop, so the window's timers keep firing while it is open.
 // Texts are shown as plain text, never as rich text.
 
-#include "platform/dialogs.h"
+#include "platform/services/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

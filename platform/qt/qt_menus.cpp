@@ -1,6 +1,6 @@
 #include "qt_menus.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QActionGroup>
 #include <QMenu>

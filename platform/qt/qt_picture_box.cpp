@@ -2,7 +2,7 @@
 
 #include "core/line_diff.h"
 #include "drawing_batch.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "twips_and_colors.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/scale_mapping.h"
-#include "platform/control_design.h"
-#include "platform/picture_box.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/picture_box.h"
 #include "x_render_canvas.h"
 
 #include <QImage>

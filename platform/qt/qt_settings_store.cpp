@@ -1,7 +1,7 @@
 #include "qt_settings_store.h"
 
 #include "core/utf8.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -31,7 +31,7 @@
 // the system-wide settings, the Windows registry, and values other programs stored as Qt types
 // ("@Variant(...)"), which read as empty texts.
 
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "qt_toolkit.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "qt_controls.h"
 #include "qt_menus.h"
 #include "qt_picture_box.h"
@@ -25,7 +25,7 @@ float QtScreen::height() const {
 }
 
 QtToolkit::QtToolkit(const Clock& clock)
-    : m_dispatch(std::cerr), m_alarm([this] { m_pacer.alarmRang(); }), m_pacer(clock, m_alarm) {}
+    : PacedToolkit(clock, m_alarm, std::cerr), m_alarm([this] { pacer().alarmRang(); }) {}
 
 QtToolkit::~QtToolkit() {
     // The widgets belong to the window; the control wrappers go first, then the window.
@@ -37,20 +37,11 @@ QtToolkit::~QtToolkit() {
     m_window.reset();
 }
 
-std::function<void()> QtToolkit::dispatcher(Handler handler) {
-    return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
-}
-
-std::function<void()> QtToolkit::tickDispatcher(Handler tick) {
-    return [this, tick = std::move(tick)] { m_dispatch.runTick(tick); };
-}
-
 Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
-    m_load = std::move(load);
-    m_window = std::make_unique<QtWindow>(design, std::move(unload), m_dispatch);
+    m_window = std::make_unique<QtWindow>(design, std::move(unload), dispatch());
     m_widgets["window"] = m_window->widget();
-    m_window->widget()->onWindowStateChange([this] { m_pacer.windowStateChanged(); });
-    m_pacer.watch(*m_window);
+    m_window->widget()->onWindowStateChange([this] { windowStateChanged(); });
+    adoptWindow(*m_window, std::move(load));
     return *m_window;
 }
 
@@ -73,7 +64,7 @@ TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* conta
     auto textBox = std::make_unique<QtTextBox>(design, parent, offset);
     if (changed.run)
         QObject::connect(textBox->widget(), &QLineEdit::textChanged, textBox->widget(),
-                         m_pacer.thenRunAllNow(dispatcher(std::move(changed))));
+                         changeHandler(std::move(changed)));
     m_widgets[design.name] = textBox->widget();
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();
@@ -87,11 +78,8 @@ CommandButton& QtToolkit::createCommandButton(const CommandButtonDesign& design,
     return *m_buttons.back();
 }
 
-Timer& QtToolkit::createTimer(const TimerDesign& design, Handler tick) {
-    if (design.pace != TimerPace::Interval)
-        return m_pacer.create(design, tickDispatcher(std::move(tick)));
-    m_timers.push_back(
-        std::make_unique<QtTimer>(design, m_window->widget(), tickDispatcher(std::move(tick))));
+Timer& QtToolkit::createIntervalTimer(const TimerDesign& design, std::function<void()> tick) {
+    m_timers.push_back(std::make_unique<QtTimer>(design, m_window->widget(), std::move(tick)));
     return *m_timers.back();
 }
 
@@ -124,22 +112,13 @@ QWidget* QtToolkit::widgetNamed(const std::string& name) const {
     return it == m_widgets.end() ? nullptr : it->second;
 }
 
-bool QtToolkit::load() {
-    if (m_loaded)
-        return true;
-    if (!m_window)
-        throw PlatformError("no window was created");
-    // Start-up that fails leaves no half-made window on the screen.
-    if (!m_dispatch.run(m_load))
-        return false;
-    m_loaded = true;
+void QtToolkit::showWindow() {
     QWidget* w = m_window->widget();
     w->show();
     if (!m_tabOrder.empty())
         if (QWidget* first = widgetNamed(m_tabOrder.front()))
             first->setFocus(Qt::OtherFocusReason);
     w->activateWindow();
-    return true;
 }
 
 int QtToolkit::run() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/timer_pacer.h"
+#include "platform/runtime/timer_pacer.h"
 
 #include <QTimer>
 #include <functional>

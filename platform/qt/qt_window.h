@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/control_design.h"
-#include "platform/handler_dispatch.h"
-#include "platform/toolkit.h"
-#include "platform/window.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/toolkit.h"
+#include "platform/toolkit/window.h"
 
 #include <QMainWindow>
 #include <functional>

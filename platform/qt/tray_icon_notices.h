@@ -7,8 +7,8 @@
 // warnings themselves are left to the notices it wraps. A desktop with no tray gets no icon and
 // no word about it: the caption and the warnings say all there is to say.
 
-#include "platform/handler_dispatch.h"
-#include "platform/shutdown_notices.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/shutdown_notices.h"
 
 #include <QIcon>
 

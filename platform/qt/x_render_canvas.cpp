@@ -1,7 +1,7 @@
 #include "x_render_canvas.h"
 
 #include "core/stroke_bands.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <QGuiApplication>
 

@@ -5,7 +5,7 @@
 // change is printed on stdout with a timestamp and a plain description instead of being
 // performed.
 
-#include "platform/services.h"
+#include "platform/services/services.h"
 
 #include <functional>
 #include <string>

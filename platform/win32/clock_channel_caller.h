@@ -3,7 +3,7 @@
 // Another start of the program's end of the channel: the requests sent to the running clock's
 // window, and a message-only window of its own that the refusals come back to.
 
-#include "platform/session_clock.h"
+#include "platform/services/session_clock.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "clock_channel.h"
 #include "core/italian_texts.h"
 #include "core/shutdown_request.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "wide_text.h"
 
 #include <string_view>

@@ -5,9 +5,9 @@
 // clock holds the session's name.
 
 #include "native_window.h"
-#include "platform/diagnostics.h"
-#include "platform/handler_dispatch.h"
-#include "platform/session_clock.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/session_clock.h"
 #include "session_mutex.h"
 
 #include <memory>

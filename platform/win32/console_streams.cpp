@@ -5,7 +5,7 @@
 // (the console does not wait for a GUI program), so the text appears after it.
 
 #include "console_stream_buffer.h"
-#include "platform/platform_factory.h"
+#include "platform/platform.h"
 
 #include <windows.h>
 

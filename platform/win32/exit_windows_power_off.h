@@ -10,8 +10,8 @@
 // nothing is retried here, since the caller asks again on its own.
 
 #include "core/report_throttle.h"
-#include "platform/diagnostics.h"
-#include "platform/power_off.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/power_off.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/control_design.h"
+#include "platform/toolkit/control_design.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "keyboard_layout.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // program run as administrator do that: an ordinary user's program, and an administrator's not
 // started with "Esegui come amministratore", is refused, and the refusal says so in Italian.
 
-#include "platform/system_time.h"
+#include "platform/services/system_time.h"
 
 #include <string>
 

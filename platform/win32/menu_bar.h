@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/handler_dispatch.h"
-#include "platform/toolkit.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <string>
 #include <utility>

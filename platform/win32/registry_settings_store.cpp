@@ -1,6 +1,6 @@
 #include "registry_settings_store.h"
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "wide_text.h"
 #include "win32_error.h"
 

@@ -8,7 +8,7 @@
 // it is never taken for an absent one. A write creates the key when needed and replaces the
 // value in one step: a write that fails leaves the old value.
 
-#include "platform/settings_store.h"
+#include "platform/services/settings_store.h"
 
 #include <string>
 

@@ -14,8 +14,8 @@
 // to it once Windows has them.
 
 #include "core/report_throttle.h"
-#include "platform/diagnostics.h"
-#include "platform/key_typer.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/key_typer.h"
 
 #include <windows.h>
 

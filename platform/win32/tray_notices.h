@@ -6,9 +6,9 @@
 
 #include "core/report_throttle.h"
 #include "native_window.h"
-#include "platform/diagnostics.h"
-#include "platform/handler_dispatch.h"
-#include "platform/shutdown_notices.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/shutdown_notices.h"
 
 #include <optional>
 #include <string>

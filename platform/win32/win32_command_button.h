@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gdi_font.h"
-#include "platform/command_button.h"
-#include "platform/control_design.h"
+#include "platform/toolkit/command_button.h"
+#include "platform/toolkit/control_design.h"
 #include "reflected_control.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 #include "core/italian_texts.h"
 
 #include "dialog_template.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "wide_text.h"
 #include "win32_error.h"
 

@@ -6,7 +6,7 @@
 // while they are up. Their modal loops go on dispatching the owner's WM_TIMER messages, so the
 // window's timers keep running. Texts are shown as they are: an "&" is not an access key.
 
-#include "platform/dialogs.h"
+#include "platform/services/dialogs.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <string>
 

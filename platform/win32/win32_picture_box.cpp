@@ -1,7 +1,7 @@
 #include "win32_picture_box.h"
 
 #include "dpi_and_colors.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "reflected_control.h"
 #include "wide_text.h"
 #include "win32_error.h"

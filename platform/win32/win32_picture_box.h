@@ -3,8 +3,8 @@
 #include "core/scale_mapping.h"
 #include "line_canvas.h"
 #include "native_window.h"
-#include "platform/control_design.h"
-#include "platform/picture_box.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/picture_box.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "platform/toolkit/screen.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gdi_font.h"
-#include "platform/control_design.h"
-#include "platform/text_box.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/text_box.h"
 #include "reflected_control.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "message_window.h"
-#include "platform/control_design.h"
-#include "platform/timer.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/timer.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "win32_toolkit.h"
 
 #include "dpi_and_colors.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "win32_command_button.h"
 #include "win32_error.h"
 #include "win32_picture_box.h"
@@ -17,8 +17,7 @@
 namespace nuvra::win32 {
 
 Win32Toolkit::Win32Toolkit(const Clock& clock)
-    : m_dispatch(std::cerr), m_alarm(m_messages, [this] { m_pacer.alarmRang(); }),
-      m_pacer(clock, m_alarm),
+    : PacedToolkit(clock, m_alarm, std::cerr), m_alarm(m_messages, [this] { pacer().alarmRang(); }),
       m_screen([this] { return m_window ? m_window->dpi() : dpiOf(nullptr); }) {
     // The manifest asks for version 6 of the common controls, whose edit boxes and buttons
     // follow the desktop's visual style; they are there once the library is loaded.
@@ -51,14 +50,6 @@ HWND Win32Toolkit::controlNamed(const std::string& name) const {
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-std::function<void()> Win32Toolkit::dispatcher(Handler handler) {
-    return [this, handler = std::move(handler)] { m_dispatch.run(handler); };
-}
-
-std::function<void()> Win32Toolkit::tickDispatcher(Handler tick) {
-    return [this, tick = std::move(tick)] { m_dispatch.runTick(tick); };
-}
-
 void Win32Toolkit::place(HWND control, const std::string& name) {
     // Windows puts a new child under its elder siblings; here each control lies over those
     // created before it.
@@ -68,13 +59,11 @@ void Win32Toolkit::place(HWND control, const std::string& name) {
 }
 
 Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
-    m_load = std::move(load);
     m_window = std::make_unique<Win32Window>(
-        design, std::move(unload), m_dispatch,
-        Win32Window::Listeners{[this] { m_pacer.windowStateChanged(); },
-                               [this] { m_pacer.runAllNow(); }, [this] { closed(); },
-                               [this] { dpiChanged(); }});
-    m_pacer.watch(*m_window);
+        design, std::move(unload), dispatch(),
+        Win32Window::Listeners{[this] { windowStateChanged(); }, [this] { wallClockChanged(); },
+                               [this] { closed(); }, [this] { dpiChanged(); }});
+    adoptWindow(*m_window, std::move(load));
     return *m_window;
 }
 
@@ -98,7 +87,7 @@ TextBox& Win32Toolkit::createTextBox(const TextBoxDesign& design, PictureBox* co
     auto textBox = std::make_unique<Win32TextBox>(design, parent, window().dpi());
     place(textBox->handle(), design.name);
     if (changed.run)
-        textBox->onChange(m_pacer.thenRunAllNow(dispatcher(std::move(changed))));
+        textBox->onChange(changeHandler(std::move(changed)));
     m_textBoxes.push_back(std::move(textBox));
     return *m_textBoxes.back();
 }
@@ -111,11 +100,8 @@ CommandButton& Win32Toolkit::createCommandButton(const CommandButtonDesign& desi
     return *m_buttons.back();
 }
 
-Timer& Win32Toolkit::createTimer(const TimerDesign& design, Handler tick) {
-    if (design.pace != TimerPace::Interval)
-        return m_pacer.create(design, tickDispatcher(std::move(tick)));
-    m_timers.push_back(
-        std::make_unique<Win32Timer>(design, m_messages, tickDispatcher(std::move(tick))));
+Timer& Win32Toolkit::createIntervalTimer(const TimerDesign& design, std::function<void()> tick) {
+    m_timers.push_back(std::make_unique<Win32Timer>(design, m_messages, std::move(tick)));
     return *m_timers.back();
 }
 
@@ -153,16 +139,8 @@ void Win32Toolkit::dpiChanged() {
         button->rescale(dpi);
 }
 
-bool Win32Toolkit::load() {
-    if (m_loaded)
-        return true;
-    window();
-    // Start-up that fails leaves no half-made window on the screen.
-    if (!m_dispatch.run(m_load))
-        return false;
-    m_loaded = true;
+void Win32Toolkit::showWindow() {
     m_window->show();
-    return true;
 }
 
 namespace {

@@ -5,10 +5,8 @@
 
 #include "message_wait.h"
 #include "message_window.h"
-#include "platform/clock.h"
-#include "platform/handler_dispatch.h"
-#include "platform/timer_pacer.h"
-#include "platform/toolkit.h"
+#include "platform/runtime/paced_toolkit.h"
+#include "platform/services/clock.h"
 #include "win32_screen.h"
 #include "win32_wake_alarm.h"
 
@@ -26,7 +24,7 @@ class Win32PictureBox;
 class Win32TextBox;
 class Win32CommandButton;
 
-class Win32Toolkit : public Toolkit {
+class Win32Toolkit : public PacedToolkit {
 public:
     // The clock is the one the handlers read: the clock and the watcher are paced by it.
     explicit Win32Toolkit(const Clock& clock);
@@ -37,17 +35,11 @@ public:
     TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
                            Handler changed) override;
     CommandButton& createCommandButton(const CommandButtonDesign& design, Handler click) override;
-    Timer& createTimer(const TimerDesign& design, Handler tick) override;
     Menu& addMenu(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) override;
     void setTabOrder(const std::vector<std::string>& names) override;
     const Screen& screen() const override { return m_screen; }
-    bool eventsWaiting() const override { return m_dispatch.requestsWaiting(); }
     // Loads, then handles messages until the window has closed.
     int run() override;
-
-    // Runs the load handler and shows the window, without handling messages; false when the
-    // load failed. run() does this first.
-    bool load();
     // Handles the messages that are waiting, as run() does; false once the window has closed.
     bool processPendingMessages();
     // Handles messages as run() does, waiting for them, until the wait is over, it ends before
@@ -55,32 +47,27 @@ public:
     // program's own that is open meanwhile gets its Tab, Enter and Esc, as its own loop gives it.
     void handleMessagesDuring(MessageWait& wait, std::chrono::milliseconds timeout);
 
-    // Where the handlers of the window's other ways in (the notification-area icon) run.
-    HandlerDispatch& dispatch() { return m_dispatch; }
     // The main window, for the dialogs it owns; none before it is created.
     HWND mainWindow() const;
     // For tests: the window of a control by its name; none for an unknown name.
     HWND controlNamed(const std::string& name) const;
-    // For tests: whether any paced timer is aimed, so the program will wake by itself.
-    bool pacerIsWaiting() const { return m_pacer.waiting(); }
+
+protected:
+    Timer& createIntervalTimer(const TimerDesign& design, std::function<void()> tick) override;
+    bool hasWindow() const override { return m_window != nullptr; }
+    void showWindow() override;
 
 private:
     Win32Window& window() const;
-    std::function<void()> dispatcher(Handler handler);
-    std::function<void()> tickDispatcher(Handler tick);
     void place(HWND control, const std::string& name);
     void closed();
     void dpiChanged();
     void handle(MSG& message);
 
-    HandlerDispatch m_dispatch;
     MessageWindow m_messages;
     Win32WakeAlarm m_alarm;
-    TimerPacer m_pacer;
     Win32Screen m_screen;
     std::unique_ptr<Win32Window> m_window;
-    Handler m_load;
-    bool m_loaded = false;
     bool m_closed = false;
     std::vector<std::unique_ptr<Win32PictureBox>> m_pictures;
     std::vector<std::unique_ptr<Win32TextBox>> m_textBoxes;

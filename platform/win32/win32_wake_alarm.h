@@ -1,7 +1,7 @@
 #pragma once
 
 #include "message_window.h"
-#include "platform/timer_pacer.h"
+#include "platform/runtime/timer_pacer.h"
 
 #include <functional>
 

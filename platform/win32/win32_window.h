@@ -2,9 +2,9 @@
 
 #include "menu_bar.h"
 #include "native_window.h"
-#include "platform/control_design.h"
-#include "platform/handler_dispatch.h"
-#include "platform/window.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/window.h"
 #include "tab_order.h"
 #include "wall_clock_changes.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/italian_texts.h"
 #include "core/key_text.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "private_bus.h"
 
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 // services run as a child process, an environment variable set for one test, and a
 // Diagnostics that records.
 
-#include "platform/diagnostics.h"
+#include "platform/services/diagnostics.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // time, and nothing is left behind beside it or in the temporary folder.
 
 #include "fuzz_check.h"
-#include "platform/platform_error.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/services/platform_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,8 +21,8 @@
 // sequence through a menu in its own file.
 
 #include "key_text_typer.h"
-#include "platform/diagnostics.h"
-#include "platform/platform_error.h"
+#include "platform/services/diagnostics.h"
+#include "platform/services/platform_error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "core/shutdown_keys.h"
 #include "key_typer_contract.h"
-#include "platform/platform_error.h"
 #include "platform/qt/x11_settle.h"
+#include "platform/services/platform_error.h"
 #include "private_session.h"
 #include "private_xvfb.h"
 #include "scoped_env.h"

@@ -1,5 +1,5 @@
-#include "platform/platform_error.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/services/platform_error.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/platform_error.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/services/platform_error.h"
 #include "settings_store_contract.h"
 
 #include <QDir>

@@ -17,8 +17,8 @@
 // The details of each binding's storage (the INI file's lines, locks and replacement, the
 // registry's value types) are checked in its own file.
 
-#include "platform/platform_error.h"
-#include "platform/settings_store.h"
+#include "platform/services/platform_error.h"
+#include "platform/services/settings_store.h"
 
 #include <gtest/gtest.h>
 

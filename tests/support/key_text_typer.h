@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/key_typer.h"
-#include "platform/platform_error.h"
+#include "platform/services/key_typer.h"
+#include "platform/services/platform_error.h"
 
 #include <string>
 

@@ -14,8 +14,8 @@
 //   std::vector<std::string> menuCaptions();     every caption the bar shows, in order
 //   HandlerDispatch& dispatch();                 where the menus' handlers run
 
-#include "platform/handler_dispatch.h"
-#include "platform/toolkit.h"
+#include "platform/runtime/handler_dispatch.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

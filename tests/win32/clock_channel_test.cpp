@@ -1,7 +1,7 @@
 // The session clock's channel on Wine's desktop: the clock's end on a thread of its own that
 // handles its messages, as the window's thread does, and another start's end on the test's.
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "platform/win32/clock_channel.h"
 #include "platform/win32/clock_channel_caller.h"
 #include "platform/win32/clock_channel_service.h"

@@ -1,7 +1,7 @@
 // Prints a line on each standard stream after connecting them as the program does at start-up.
 // A GUI-subsystem executable, like the program.
 
-#include "platform/platform_factory.h"
+#include "platform/platform.h"
 
 #include <iostream>
 

@@ -2,7 +2,7 @@
 // session to end; run only by exit_windows_session_check.sh, in a Wine session of its own.
 // With --bystander it only waits, standing for the other programs of the session.
 
-#include "platform/stderr_diagnostics.h"
+#include "platform/runtime/stderr_diagnostics.h"
 #include "platform/win32/exit_windows_power_off.h"
 
 #include <windows.h>

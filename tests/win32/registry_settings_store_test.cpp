@@ -1,4 +1,4 @@
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/wide_text.h"
 #include "private_wine_session.h"

@@ -1,6 +1,6 @@
 #include "core/shutdown_keys.h"
 #include "key_typer_contract.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "platform/win32/dialog_template.h"
 #include "platform/win32/key_marker_wait.h"
 #include "platform/win32/local_clock.h"

@@ -1,4 +1,4 @@
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_dialogs.h"
 #include "private_wine_session.h"

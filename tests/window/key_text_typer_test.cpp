@@ -3,7 +3,7 @@
 
 #include "key_text_typer.h"
 #include "platform/fake/fake_services.h"
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The toolkit's shared promises on the Win32 controls, and those only Windows makes.
 
-#include "platform/platform_error.h"
+#include "platform/services/platform_error.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/message_window.h"
 #include "platform/win32/wide_text.h"

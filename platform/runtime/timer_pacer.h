@@ -5,11 +5,11 @@
 // Each timer's next moment comes from its schedule in core/, read from the clock after it runs
 // and again whenever something its schedule reads changes.
 
-#include "clock.h"
-#include "control_design.h"
 #include "core/timer_schedule.h"
-#include "timer.h"
-#include "window.h"
+#include "platform/services/clock.h"
+#include "platform/toolkit/control_design.h"
+#include "platform/toolkit/timer.h"
+#include "platform/toolkit/window.h"
 
 #include <chrono>
 #include <functional>

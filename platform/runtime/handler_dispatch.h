@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/report_throttle.h"
-#include "handler.h"
+#include "platform/toolkit/handler.h"
 
 #include <deque>
 #include <functional>

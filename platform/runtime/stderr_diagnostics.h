@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics.h"
+#include "platform/services/diagnostics.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/shutdown_warnings.h"
-#include "handler.h"
+#include "platform/toolkit/handler.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 // clock) keeps the window's events running as they come: the clock, the switch-off and the
 // answers to it go on while the user takes their time, even when a handler opened the wait.
 
-#include "dialogs.h"
 #include "handler_dispatch.h"
-#include "system_time.h"
+#include "platform/services/dialogs.h"
+#include "platform/services/system_time.h"
 
 namespace nuvra {
 

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "services.h"
-#include "toolkit.h"
+// Every entry point a platform's bindings define, at link time: the platform itself, what is
+// settled before it starts, and the running clock another start reaches.
+
+#include "platform/services/services.h"
+#include "platform/services/session_clock.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <memory>
 #include <optional>
@@ -39,5 +43,9 @@ std::optional<std::string> displayProblem();
 
 // Settles, before the toolkit starts, which display connection it uses and how it is used.
 void prepareToolkitEnvironment();
+
+// Nothing when no clock of this kind runs in this session; throws NoSessionError when the
+// session offers no way to reach one.
+std::unique_ptr<RunningClock> findRunningClock(ClockKind kind);
 
 } // namespace nuvra

@@ -5,7 +5,7 @@
 
 #include "core/clock_state.h"
 #include "core/shutdown_action.h"
-#include "handler.h"
+#include "platform/toolkit/handler.h"
 #include "platform_error.h"
 
 #include <functional>
@@ -62,9 +62,5 @@ class NoSessionError : public PlatformError {
 public:
     using PlatformError::PlatformError;
 };
-
-// Nothing when no clock of this kind runs in this session; throws NoSessionError when the
-// session offers no way to reach one.
-std::unique_ptr<RunningClock> findRunningClock(ClockKind kind);
 
 } // namespace nuvra
