@@ -5,10 +5,8 @@
 // Needs a QApplication to exist. Supports any Qt platform (xcb, wayland, offscreen); the window
 // manager decides whether minimising shows anything.
 
-#include "platform/runtime/handler_dispatch.h"
-#include "platform/runtime/timer_pacer.h"
+#include "platform/runtime/paced_toolkit.h"
 #include "platform/services/clock.h"
-#include "platform/toolkit/toolkit.h"
 #include "qt_wake_alarm.h"
 
 #include <QScreen>
