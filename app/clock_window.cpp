@@ -89,7 +89,7 @@ void ClockWindow::onLoad() {
     publishState();
     if (m_armAtLoad)
         if (const auto refusal = m_armAtLoad())
-            m_services.diagnostics.report("nuvra: " + *refusal);
+            m_services.diagnostics.report(*refusal);
 }
 
 short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
@@ -103,14 +103,14 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
             stored = value;
         } catch (const PlatformError& e) {
             m_settingsUnreadable = true;
-            m_services.diagnostics.report(std::string("nuvra: cannot read the hand colors (") +
-                                          e.what() + "); drawing the hands in black");
+            m_services.diagnostics.report(std::string("cannot read the hand colors (") + e.what() +
+                                          "); drawing the hands in black");
         }
     }
     const ColorSettingValue parsed = parseColorSetting(value);
     if (parsed.malformed)
         m_services.diagnostics.report(
-            "nuvra: the hand color " +
+            "the hand color " +
             m_services.settings.location(settings::App, settings::HandsSection, key) + " is \"" +
             shownOutsideText(value) +
             "\", not a color number; the hand is drawn in 0 (black) and the text left as it is");
@@ -125,7 +125,7 @@ void ClockWindow::onUnload(int& cancel) {
         m_shutdown.end();
     } catch (const PlatformError& e) {
         // The settings are still saved.
-        m_services.diagnostics.report(std::string("nuvra: asking for the switch-off on the way "
+        m_services.diagnostics.report(std::string("asking for the switch-off on the way "
                                                   "out failed: ") +
                                       e.what());
     }

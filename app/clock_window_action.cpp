@@ -46,8 +46,8 @@ void ClockWindow::loadAction() {
                                                          settings::ActionKey);
     } catch (const PlatformError& e) {
         m_settingsUnreadable = true;
-        m_services.diagnostics.report("nuvra: cannot read the switch-off action " + location +
-                                      " (" + e.what() + "); switching off");
+        m_services.diagnostics.report("cannot read the switch-off action " + location + " (" +
+                                      e.what() + "); switching off");
         return;
     }
     if (m_storedAction->empty())
@@ -56,8 +56,7 @@ void ClockWindow::loadAction() {
         m_shutdown.chooseAction(*action);
     else
         m_services.diagnostics.report(
-            "nuvra: the switch-off action " + location + " is \"" +
-            shownOutsideText(*m_storedAction) +
+            "the switch-off action " + location + " is \"" + shownOutsideText(*m_storedAction) +
             "\", not poweroff, reboot, suspend or hibernate; switching off, and the text left "
             "as it is");
 }

@@ -68,7 +68,7 @@ void ClockWindow::warn(const ShutdownWarning& warning) {
             shown.body += "\n" + line;
     } catch (const PlatformError& error) {
         if (m_locksUnlisted.admit())
-            m_services.diagnostics.report(std::string("nuvra: ") + error.what() +
+            m_services.diagnostics.report(std::string(error.what()) +
                                           "; the warnings do not name what holds the action back");
     }
     m_services.notices.warn(shown);

@@ -3,6 +3,7 @@
 #include "core/italian_texts.h"
 #include "nuvra_project.h"
 #include "platform/platform.h"
+#include "platform/runtime/stderr_diagnostics.h"
 #include "platform/services/platform_error.h"
 
 #include <chrono>
@@ -36,7 +37,7 @@ int askClock(RunningClock& running, const CommandLineRequest& request) {
     switch (request.action) {
     case Action::Arm:
         if (const auto refusal = running.arm(request.armText, actionName(request))) {
-            std::cerr << "nuvra: " << *refusal << "\n";
+            sayOnStderr(*refusal);
             return BadRequest;
         }
         return Done;
@@ -80,10 +81,10 @@ std::optional<int> askRunningClock(const CommandLineRequest& request) {
         // A clock started now would be out of every other start's reach; it still switches off.
         if (request.action != Action::Cancel && request.action != Action::Status)
             return std::nullopt;
-        std::cerr << "nuvra: " << text::noSessionBus(e.what()) << std::endl;
+        sayOnStderr(text::noSessionBus(e.what()));
         return NoSessionToAsk;
     } catch (const PlatformError& e) {
-        std::cerr << "nuvra: " << text::unreachableClock(e.what()) << std::endl;
+        sayOnStderr(text::unreachableClock(e.what()));
         return Unreachable;
     }
 }
@@ -102,7 +103,7 @@ int handOver(const CommandLineRequest& request) {
             std::this_thread::sleep_for(50ms);
         }
     } catch (const PlatformError& e) {
-        std::cerr << "nuvra: " << text::unreachableClock(e.what()) << std::endl;
+        sayOnStderr(text::unreachableClock(e.what()));
         return Unreachable;
     }
 }
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
         std::cout << "Nuvra " NUVRA_VERSION "\n";
         return Done;
     case Action::Error:
-        std::cerr << "nuvra: " << request.error << "\n" << text::Usage;
+        sayOnStderr(request.error);
+        std::cerr << text::Usage;
         return BadRequest;
     default:
         break;
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
     if (const auto status = askRunningClock(request))
         return *status;
     if (const auto problem = displayProblem()) {
-        std::cerr << "nuvra: " << *problem << std::endl;
+        sayOnStderr(*problem);
         return 1;
     }
     prepareToolkitEnvironment();
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
         }
         return handOver(request);
     } catch (const std::exception& e) {
-        std::cerr << "nuvra: cannot start the clock: " << e.what() << std::endl;
+        sayOnStderr(std::string("cannot start the clock: ") + e.what());
         return 1;
     }
 }

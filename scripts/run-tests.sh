@@ -54,11 +54,16 @@ cmake --build --preset windows
 cmake --build --preset windows --target package
 stage "Windows tests"
 scripts/run-windows-tests.sh "$@"
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, leaks checked.
+# What runs the program's own code again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# leaks checked (docs/building-and-testing.md says how to run the whole suite so).
 stage "sanitizer build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 stage "sanitizer tests"
+# The Linux stage's times tell ctest which tests are long: they start first, and the eight at a
+# time end together rather than one long test alone at the end.
+mkdir -p build-asan/Testing/Temporary
+cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/ 2>/dev/null || true
 ctest --preset asan "$@"
 # The parsers' fuzz targets replay their corpora (and the core tests run built with clang).
 stage "fuzz build and replay"

@@ -43,7 +43,7 @@ DBusClockService::DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagn
         m_claim = SessionClaim::TakenByAnother;
         return;
     }
-    diagnostics.report("nuvra: cannot own " + m_name.toStdString() + " on the session bus (" +
+    diagnostics.report("cannot own " + m_name.toStdString() + " on the session bus (" +
                        m_bus.lastError().message().toStdString() +
                        "); other starts of the program will not reach this clock");
 }

@@ -222,7 +222,7 @@ void DesktopNotices::notificationClosed(uint id, uint) {
 void DesktopNotices::report(const std::string& reason) {
     if (!m_reported.admit(reason))
         return;
-    m_diagnostics.report("nuvra: the warning before the switch-off was not shown: " + reason +
+    m_diagnostics.report("the warning before the switch-off was not shown: " + reason +
                          "; the switch-off goes ahead as armed");
 }
 

@@ -226,7 +226,7 @@ std::string LogindPowerOff::failureLine(ShutdownAction action, const std::string
                   " s, for at most " + std::to_string(SleepRetryIntervalMs * SleepRetries / 60000) +
                   " minutes"
             : std::string("asking again at every tick");
-    return std::string("nuvra: the computer was not ") + wordsFor(action).notDone + ": " +
+    return std::string("the computer was not ") + wordsFor(action).notDone + ": " +
            requestFailureReason(errorName, errorMessage, action,
                                 ask ? blockingLocks(action) : std::string()) +
            "; " + retry;
@@ -253,8 +253,8 @@ bool LogindPowerOff::canHibernate() {
         const std::string reason = questionFailureReason(answer.errorName().toStdString(),
                                                          answer.errorMessage().toStdString());
         if (m_questionReported.admit(reason))
-            m_diagnostics.report("nuvra: cannot tell whether the computer can hibernate: " +
-                                 reason + "; hibernating is not offered");
+            m_diagnostics.report("cannot tell whether the computer can hibernate: " + reason +
+                                 "; hibernating is not offered");
         return false;
     }
     return answer.signature() == "s" && answer.arguments().value(0).toString() == "yes";

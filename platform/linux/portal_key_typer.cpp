@@ -188,7 +188,7 @@ QVariantMap PortalKeyTyper::deviceOptions() {
         if (!token.empty())
             options.insert(QStringLiteral("restore_token"), QString::fromStdString(token));
     } catch (const PlatformError& e) {
-        m_diagnostics.report(std::string("nuvra: the desktop's former consent to control the "
+        m_diagnostics.report(std::string("the desktop's former consent to control the "
                                          "keyboard could not be read, so it is asked again: ") +
                              e.what());
     }
@@ -205,7 +205,7 @@ void PortalKeyTyper::keepRestoreToken(const QVariantMap& results) {
         m_settings.writeSetting(settings::App, settings::PortalSection, settings::RestoreTokenKey,
                                 token.toStdString());
     } catch (const PlatformError& e) {
-        m_diagnostics.report(std::string("nuvra: the desktop's consent to control the keyboard "
+        m_diagnostics.report(std::string("the desktop's consent to control the keyboard "
                                          "could not be kept, so it will be asked again at the "
                                          "next arming: ") +
                              e.what());
@@ -405,9 +405,9 @@ void PortalKeyTyper::report(const std::string& reason) {
     if (!m_reported.admit(reason))
         return;
     if (m_failure && m_failure->noPortal && m_withoutPortal)
-        m_diagnostics.report("nuvra: keys will reach X11 windows only: " + reason);
+        m_diagnostics.report("keys will reach X11 windows only: " + reason);
     else
-        m_diagnostics.report("nuvra: keys will not reach the active window before the "
+        m_diagnostics.report("keys will not reach the active window before the "
                              "switch-off: " +
                              reason + "; the power-off goes ahead as armed");
 }

@@ -143,8 +143,7 @@ XTestKeyTyper::Connection* XTestKeyTyper::connection() {
     // The caller is on its way to switching the computer off; stopping it here would leave the
     // computer on, which is worse than a menu that was not walked through.
     m_unavailable = true;
-    m_diagnostics.report("nuvra: cannot type keys: " + reason +
-                         "; the power-off is requested anyway");
+    m_diagnostics.report("cannot type keys: " + reason + "; the power-off is requested anyway");
     return nullptr;
 }
 

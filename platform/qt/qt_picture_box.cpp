@@ -1,4 +1,5 @@
 #include "qt_picture_box.h"
+#include "platform/runtime/stderr_diagnostics.h"
 
 #include "core/line_diff.h"
 #include "drawing_batch.h"
@@ -25,8 +26,7 @@ QPointF onPixelGrid(double x, double y) {
 }
 
 void sayDrawnByTheProgram(const std::string& reason) {
-    std::cerr << "nuvra: the dial is drawn by the program and sent to the display as pixels: "
-              << reason << "\n";
+    sayOnStderr("the dial is drawn by the program and sent to the display as pixels: " + reason);
 }
 
 // Said once: the reason is the display's, the same for every box.

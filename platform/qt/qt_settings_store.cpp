@@ -360,7 +360,7 @@ void QtSettingsStore::writeSetting(const std::string& app, const std::string& se
         fail("save", path, error);
     if (tightened && m_say && !m_saidTightened) {
         m_saidTightened = true;
-        m_say("nuvra: the settings file " + nativePath(path).toStdString() +
+        m_say("the settings file " + nativePath(path).toStdString() +
               " could be read by other users; it is now the user's alone (mode 0600)");
     }
 }

@@ -1,4 +1,5 @@
 #include "handler_dispatch.h"
+#include "stderr_diagnostics.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,7 +79,7 @@ bool HandlerDispatch::runBody(const std::string& name, const std::function<void(
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    if (auto text = m_throttle.admit("nuvra: " + name + " failed: " + reason, nowMs))
+    if (auto text = m_throttle.admit(LinePrefix + name + " failed: " + reason, nowMs))
         m_errors << *text << std::endl;
     return false;
 }

@@ -67,7 +67,7 @@ ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics&
     } catch (const PlatformError& e) {
         m_window.reset();
         m_name.reset();
-        diagnostics.report(std::string("nuvra: ") + e.what() +
+        diagnostics.report(std::string(e.what()) +
                            "; other starts of the program will not reach this clock");
     }
 }

@@ -72,7 +72,7 @@ bool ExitWindowsPowerOff::canHibernate() {
 
 void ExitWindowsPowerOff::reportRefusal(const std::string& what, const char* call, DWORD error,
                                         DWORD privilege) {
-    std::string report = "nuvra: Windows did not " + what + ": " + failure(call, error).what();
+    std::string report = "Windows did not " + what + ": " + failure(call, error).what();
     if (privilege != ERROR_SUCCESS)
         report +=
             std::string(" (") + failure("enabling the shutdown privilege", privilege).what() + ")";

@@ -1,4 +1,5 @@
 #include "native_window.h"
+#include "platform/runtime/stderr_diagnostics.h"
 
 #include "win32_error.h"
 
@@ -61,8 +62,7 @@ LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM wPara
     try {
         return self->handleMessage(message, wParam, lParam);
     } catch (const std::exception& e) {
-        std::cerr << "nuvra: handling window message " << message << " failed: " << e.what()
-                  << std::endl;
+        sayOnStderr("handling window message " + std::to_string(message) + " failed: " + e.what());
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -77,7 +77,7 @@ void SendInputKeyTyper::reportRefusal(UINT taken, UINT count, DWORD error) {
         "Windows took " + took + " (" + failure("SendInput", error).what() + ")";
     const auto elapsed = std::chrono::steady_clock::now() - m_since;
     if (const auto line = m_throttle.admit(
-            "nuvra: cannot type keys: " + reason + "; the power-off is requested anyway",
+            "cannot type keys: " + reason + "; the power-off is requested anyway",
             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()))
         m_diagnostics.report(*line);
 }

@@ -128,7 +128,7 @@ bool TrayNotices::notify(DWORD message, NOTIFYICONDATAW& data, const std::string
         const DWORD error = GetLastError();
         const std::string failed = error == ERROR_SUCCESS ? what + ": the shell gave no reason"
                                                           : failure(what, error).what();
-        m_diagnostics.report("nuvra: " + failed + consequence);
+        m_diagnostics.report(failed + consequence);
     }
     return false;
 }

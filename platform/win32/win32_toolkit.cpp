@@ -1,4 +1,5 @@
 #include "win32_toolkit.h"
+#include "platform/runtime/stderr_diagnostics.h"
 
 #include "dpi_and_colors.h"
 #include "platform/services/platform_error.h"
@@ -225,8 +226,7 @@ int Win32Toolkit::run() {
     while (!m_closed) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == -1) {
-            std::cerr << "nuvra: " << lastFailure("cannot read the window's messages").what()
-                      << std::endl;
+            sayOnStderr(lastFailure("cannot read the window's messages").what());
             return 1;
         }
         if (got == 0)

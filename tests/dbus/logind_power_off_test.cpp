@@ -123,7 +123,7 @@ TEST_F(LogindPowerOffTest, RefusedSleepSaysWhyAndThatItIsAskedAgain) {
 
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_EQ(diagnostics.lines[0],
-              "nuvra: the computer was not hibernated: systemd-logind refused "
+              "the computer was not hibernated: systemd-logind refused "
               "(org.freedesktop.login1.SleepVerbNotSupported: Not supported); asking again every "
               "30 s, for at most 10 minutes");
 }

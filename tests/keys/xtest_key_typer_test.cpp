@@ -174,7 +174,7 @@ void expectReportedOnceAndReturns(const char* expectedReason) {
     }
     EXPECT_THROW(typer.typeKeys("%", true), PlatformError);
     EXPECT_EQ(diagnostics.lines,
-              std::vector<std::string>{std::string("nuvra: cannot type keys: ") + expectedReason +
+              std::vector<std::string>{std::string("cannot type keys: ") + expectedReason +
                                        "; the power-off is requested anyway"});
     EXPECT_EQ(settle.calls, 0);
 }

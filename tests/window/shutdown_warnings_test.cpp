@@ -169,7 +169,7 @@ TEST_F(ShutdownWarningsWindow, EachWarningNamesTheLocksThatBlockTheAction) {
               "22:05:00.000 warn Sospensione alle 22:10\nIl computer andrà in sospensione tra 5 "
               "minuti.");
     EXPECT_THAT(services.diagnostics,
-                ElementsAre("nuvra: cannot list the locks: systemd-logind is not running; the "
+                ElementsAre("cannot list the locks: systemd-logind is not running; the "
                             "warnings do not name what holds the action back"));
     EXPECT_EQ(toolkit.failures(), "");
 }
