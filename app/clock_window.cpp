@@ -13,9 +13,8 @@ namespace nuvra {
 
 ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
     : m_toolkit(toolkit), m_services(services),
-      window(
-          toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
-                               {"saving the settings", [this](int& cancel) { onUnload(cancel); }})),
+      window(toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
+                                  {"saving the settings", [this] { onUnload(); }})),
       dial(toolkit.createPictureBox(design::dial())),
       clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
       shutdownTimeBox(toolkit.createTextBox(
@@ -117,8 +116,7 @@ short ClockWindow::loadHandColor(const char* key, StoredColorText& stored) {
     return parsed.index;
 }
 
-void ClockWindow::onUnload(int& cancel) {
-    cancel = 0;
+void ClockWindow::onUnload() {
     // Closing is final: nothing of the switch-off runs on while the program ends, and a request
     // from another start gets an error rather than an arming that would be lost.
     try {

@@ -28,7 +28,7 @@ struct HandStyles {
 
 // The clock window: its controls and its event handlers. Handlers only speak to the toolkit and
 // service interfaces; the arithmetic and the rules live in core/, the shutdown timer among them.
-class ClockWindow : private ShutdownActions {
+class ClockWindow : private ShutdownEffects {
 public:
     ClockWindow(Toolkit& toolkit, const Services& services);
     ClockWindow(const ClockWindow&) = delete;
@@ -39,7 +39,7 @@ public:
 
     // Event handlers.
     void onLoad();
-    void onUnload(int& cancel);
+    void onUnload();
     void onClockTick();
     // Draws the hands for `now`, whether or not that second is drawn already.
     void drawHands(const LocalDateTime& now);
@@ -126,7 +126,7 @@ private:
         if (shutdownTimeBox.text() != time)
             shutdownTimeBox.setText(time);
     }
-    void setTimers(const ShutdownTimers& timers) override;
+    void setTimers(const StageTimers& timers) override;
     void showArmed(const std::string& shutdownTime, ShutdownAction action) override;
     void showDisarmed() override;
     void showSequenceEnded() override;

@@ -80,7 +80,7 @@ void ClockWindow::onNoticeClicked() {
     window.activate();
 }
 
-void ClockWindow::setTimers(const ShutdownTimers& timers) {
+void ClockWindow::setTimers(const StageTimers& timers) {
     shutdownWatcher.setEnabled(timers.watcher);
     closingStageTimer.setEnabled(timers.closingStage);
     powerOffStageTimer.setEnabled(timers.powerOffStage);

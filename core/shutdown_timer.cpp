@@ -27,7 +27,7 @@ const char* stageName(ShutdownStage stage) {
     return "?";
 }
 
-ShutdownTimers timersOf(ShutdownStage stage) {
+StageTimers timersOf(ShutdownStage stage) {
     switch (stage) {
     case S::Disarmed:
     case S::Ended:
@@ -231,14 +231,14 @@ void ShutdownTimer::enter(ShutdownStage stage) {
     m_stage = stage;
     ++m_entries;
     m_keysTyped = 0;
-    const ShutdownTimers timers = timersOf(stage);
+    const StageTimers timers = timersOf(stage);
     if (timers != m_told) {
         m_actions.setTimers(timers);
         m_told = timers;
     }
 }
 
-void ShutdownTimer::showWarnings(const ShutdownWarnings::Step& step) {
+void ShutdownTimer::showWarnings(const WarningSchedule::Step& step) {
     if (step.withdraw)
         m_actions.withdrawWarning();
     if (step.show)

@@ -30,16 +30,16 @@ const char* stageName(ShutdownStage stage);
 // Which of the window's shutdown timers run: the watcher compares the clock with the armed
 // minute, the closing stage types the keys and asks for the action, the power-off stage keeps
 // asking, the sleep retry stage asks again for a refused suspend or hibernate.
-struct ShutdownTimers {
+struct StageTimers {
     bool watcher = false;
     bool closingStage = false;
     bool powerOffStage = false;
     bool sleepRetryStage = false;
-    bool operator==(const ShutdownTimers&) const = default;
+    bool operator==(const StageTimers&) const = default;
 };
 
 // The one place that says which timers run in a stage.
-ShutdownTimers timersOf(ShutdownStage stage);
+StageTimers timersOf(ShutdownStage stage);
 
 // A refused suspend or hibernate is asked again this often, at most this many times (ten
 // minutes), after which the timer gives up and disarms: by then the evening it was meant for
@@ -51,15 +51,15 @@ inline constexpr int SnoozeMinutes = 10;
 
 // What the shutdown timer asks of the window and of the system, in the order it asks. A request
 // that fails throws; the event then stops there and what was done before it stays done.
-class ShutdownActions {
+class ShutdownEffects {
 public:
-    virtual ~ShutdownActions() = default;
+    virtual ~ShutdownEffects() = default;
 
     // The typed text cannot be a time of day; `warning` names it.
     virtual void refuseTime(const std::string& warning) = 0;
     // The armed time, in the HH:MM form the clock shows, for the box to hold.
     virtual void showShutdownTime(const std::string& shutdownTime) = 0;
-    virtual void setTimers(const ShutdownTimers& timers) = 0;
+    virtual void setTimers(const StageTimers& timers) = 0;
     // Armed for `action` at `shutdownTime`: the window steps aside and announces it.
     virtual void showArmed(const std::string& shutdownTime, ShutdownAction action) = 0;
     virtual void showDisarmed() = 0;
@@ -85,11 +85,11 @@ public:
 // The shutdown timer: armed for a minute of the day and an action, from the first watcher tick in
 // that minute it runs the two-stage sequence that switches off or restarts until the user
 // disarms, or asks to suspend or hibernate, disarming when the system takes it. Every event comes
-// with what it needs; the timer asks for everything it does through ShutdownActions. An event
+// with what it needs; the timer asks for everything it does through ShutdownEffects. An event
 // that does not belong to the stage is ignored.
 class ShutdownTimer {
 public:
-    explicit ShutdownTimer(ShutdownActions& actions) : m_actions(actions) {}
+    explicit ShutdownTimer(ShutdownEffects& actions) : m_actions(actions) {}
 
     // The action the next arming is for. Refused (false) while armed: disarm to change it.
     bool chooseAction(ShutdownAction action);
@@ -121,7 +121,7 @@ public:
 
     ShutdownStage stage() const { return m_stage; }
     bool armed() const;
-    ShutdownTimers timers() const { return timersOf(m_stage); }
+    StageTimers timers() const { return timersOf(m_stage); }
     // The minute of the day the watcher waits for; nothing when disarmed or never reached, or
     // once the suspend or hibernate has been asked for.
     std::optional<int> watchedMinute() const {
@@ -136,15 +136,15 @@ private:
     void requestShutdown();
     void requestSleep();
     void finishSequence();
-    void showWarnings(const ShutdownWarnings::Step& step);
+    void showWarnings(const WarningSchedule::Step& step);
 
-    ShutdownActions& m_actions;
+    ShutdownEffects& m_actions;
     ShutdownStage m_stage = ShutdownStage::Disarmed;
     // Counts the stages entered: a request that comes back (a key wait) finds out whether the
     // stage it was made in has been left meanwhile, even for the same stage entered afresh.
     unsigned m_entries = 0;
     // The timers the window was last told to run.
-    ShutdownTimers m_told;
+    StageTimers m_told;
     ShutdownAction m_action = ShutdownAction::PowerOff;
     int m_sleepRetries = 0;
     // The closing keys typed since the closing stage was entered: a tick that let waiting
@@ -152,7 +152,7 @@ private:
     std::size_t m_keysTyped = 0;
     std::string m_watchedText; // as the box held it when last seen
     std::optional<int> m_watchedMinute;
-    ShutdownWarnings m_warnings;
+    WarningSchedule m_warnings;
 };
 
 } // namespace nuvra

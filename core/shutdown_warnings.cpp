@@ -21,8 +21,8 @@ ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhea
             action};
 }
 
-ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, int nowMinute,
-                                             ShutdownAction action) {
+WarningSchedule::Step WarningSchedule::arm(std::optional<int> watchedMinute, int nowMinute,
+                                           ShutdownAction action) {
     Step step;
     if (watchedMinute != m_watchedMinute) {
         step.withdraw = m_shown;
@@ -35,11 +35,11 @@ ShutdownWarnings::Step ShutdownWarnings::arm(std::optional<int> watchedMinute, i
     return step;
 }
 
-void ShutdownWarnings::disarm() {
-    *this = ShutdownWarnings();
+void WarningSchedule::disarm() {
+    *this = WarningSchedule();
 }
 
-ShutdownWarnings::Step ShutdownWarnings::tick(int nowMinute) {
+WarningSchedule::Step WarningSchedule::tick(int nowMinute) {
     if (nowMinute == m_lastMinute)
         return {};
     m_lastMinute = nowMinute;

@@ -27,7 +27,7 @@ ShutdownWarning shutdownWarning(const std::string& shutdownTime, int minutesAhea
 // it, wrapping over midnight, so it adds no wake-up of its own. A warning's minute that has
 // already begun when the watched minute is set (by arming, or by editing the box while armed)
 // is not shown.
-class ShutdownWarnings {
+class WarningSchedule {
 public:
     // What the notices should do after an event: withdraw the warning still shown (when the
     // time it announces no longer holds), then show a new one, which replaces any shown.

@@ -4,7 +4,7 @@
 
 namespace nuvra::fake {
 
-FakeWindow::FakeWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
+FakeWindow::FakeWindow(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch)
     : m_caption(design.caption), m_unload(std::move(unload), dispatch) {}
 
 void FakeWindow::setWindowState(WindowState state) {

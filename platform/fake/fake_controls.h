@@ -27,7 +27,7 @@ inline constexpr float MenuBarTwips = 22 * 15;
 
 class FakeWindow : public Window {
 public:
-    FakeWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch);
+    FakeWindow(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch);
 
     std::string caption() const override { return m_caption; }
     void setCaption(const std::string& caption) override { m_caption = caption; }
@@ -50,7 +50,6 @@ public:
     void unload() override { m_unload.run(); }
 
     bool closed() const { return m_unload.done(); }
-    int unloadCancel() const { return m_unload.cancel(); }
 
 private:
     std::string m_caption;

@@ -86,7 +86,7 @@ private:
         FakeServices* owner;
         void typeStrokes(const KeySequence& keys, bool wait) override;
     };
-    struct PowerOffImpl : PowerOff {
+    struct PowerOffImpl : PowerControl {
         FakeServices* owner;
         void requestPowerOff() override;
         void requestReboot() override;

@@ -15,7 +15,7 @@ FakeToolkit::FakeToolkit(VirtualTime& time, std::unique_ptr<Parts> parts)
 
 FakeToolkit::~FakeToolkit() = default;
 
-Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
+Window& FakeToolkit::createWindow(const WindowDesign& design, Handler load, Handler unload) {
     m_window = std::make_unique<FakeWindow>(design, std::move(unload), dispatch());
     // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
     m_window->onStateChange([this] { windowStateChanged(); });

@@ -23,7 +23,7 @@ public:
     explicit FakeToolkit(VirtualTime& time);
     ~FakeToolkit() override;
 
-    Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
+    Window& createWindow(const WindowDesign& design, Handler load, Handler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
     TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
                            Handler changed) override;

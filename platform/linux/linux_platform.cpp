@@ -157,7 +157,7 @@ private:
                                m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
-    std::unique_ptr<PowerOff> m_powerOff;
+    std::unique_ptr<PowerControl> m_powerOff;
     LogindPowerOff* m_logind = nullptr; // the real one, whose answers are awaited at the end
     std::unique_ptr<TimedatedSystemTime> m_timedated;
     std::unique_ptr<SystemTimeSetter> m_systemTime;

@@ -16,7 +16,7 @@
 
 #include "core/report_throttle.h"
 #include "platform/services/diagnostics.h"
-#include "platform/services/power_off.h"
+#include "platform/services/power_control.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -44,7 +44,7 @@ inline constexpr std::chrono::seconds PowerOffAnswerLimit{10};
 inline constexpr std::chrono::seconds SleepAnswerLimit{5};
 inline constexpr std::chrono::seconds QuestionAnswerLimit{2};
 
-class LogindPowerOff : public PowerOff {
+class LogindPowerOff : public PowerControl {
 public:
     explicit LogindPowerOff(Diagnostics& diagnostics, BusConnector connect = connectToSystemBus);
     LogindPowerOff(const LogindPowerOff&) = delete;

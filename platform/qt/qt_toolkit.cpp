@@ -37,7 +37,7 @@ QtToolkit::~QtToolkit() {
     m_window.reset();
 }
 
-Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
+Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, Handler unload) {
     m_window = std::make_unique<QtWindow>(design, std::move(unload), dispatch());
     m_widgets["window"] = m_window->widget();
     m_window->widget()->onWindowStateChange([this] { windowStateChanged(); });

@@ -32,7 +32,7 @@ public:
     explicit QtToolkit(const Clock& clock);
     ~QtToolkit() override;
 
-    Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
+    Window& createWindow(const WindowDesign& design, Handler load, Handler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
     TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
                            Handler changed) override;

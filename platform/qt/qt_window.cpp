@@ -28,7 +28,7 @@ void MainWindowWidget::changeEvent(QEvent* event) {
         m_stateChanged();
 }
 
-QtWindow::QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch)
+QtWindow::QtWindow(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch)
     : m_widget(new MainWindowWidget([this] { m_unload.run(); })),
       m_unload(std::move(unload), dispatch) {
     m_widget->setObjectName(QStringLiteral("window"));

@@ -34,7 +34,7 @@ private:
 // client area below the menu bar.
 class QtWindow : public Window {
 public:
-    QtWindow(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch);
+    QtWindow(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch);
     ~QtWindow() override;
 
     std::string caption() const override;

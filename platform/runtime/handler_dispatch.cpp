@@ -92,9 +92,7 @@ void WindowUnload::run() {
     if (m_done)
         return;
     m_done = true;
-    int cancel = 0;
-    m_dispatch.runNow(m_handler.name, [&] { m_handler.run(cancel); });
-    m_cancel = cancel;
+    m_dispatch.runNow(m_handler.name, m_handler.run);
 }
 
 } // namespace nuvra

@@ -76,22 +76,20 @@ private:
 };
 
 // The close of a window: its unload handler runs once, however often the window is asked to
-// close, and the close goes ahead whatever the handler did with the cancel flag or whether it
-// failed.
+// close, at once even inside another handler (the toolkit answers the close on the spot), and
+// the close goes ahead whether or not it failed.
 class WindowUnload {
 public:
-    WindowUnload(UnloadHandler handler, HandlerDispatch& dispatch)
+    WindowUnload(Handler handler, HandlerDispatch& dispatch)
         : m_handler(std::move(handler)), m_dispatch(dispatch) {}
 
     void run();
     bool done() const { return m_done; }
-    int cancel() const { return m_cancel; } // as the handler left it; -1 before it ran
 
 private:
-    UnloadHandler m_handler;
+    Handler m_handler;
     HandlerDispatch& m_dispatch;
     bool m_done = false;
-    int m_cancel = -1;
 };
 
 } // namespace nuvra

@@ -4,7 +4,7 @@
 #include "diagnostics.h"
 #include "dialogs.h"
 #include "key_typer.h"
-#include "power_off.h"
+#include "power_control.h"
 #include "session_clock.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
@@ -17,7 +17,7 @@ namespace nuvra {
 struct Services {
     Clock& clock;
     KeyStrokeTyper& keys;
-    PowerOff& powerOff;
+    PowerControl& powerOff;
     SystemTimeSetter& systemTime;
     SettingsStore& settings;
     Dialogs& dialogs;

@@ -16,7 +16,7 @@ namespace nuvra {
 // The warnings are shown on the desktop as usual, and printed too, so that a simulated evening
 // shows when each came.
 class SimulatedMachine : public KeyStrokeTyper,
-                         public PowerOff,
+                         public PowerControl,
                          public SystemTimeSetter,
                          public ShutdownNotices {
 public:

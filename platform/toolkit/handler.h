@@ -11,10 +11,4 @@ struct Handler {
     std::function<void()> run;
 };
 
-// The window's unload handler, which receives the toolkit's cancel flag.
-struct UnloadHandler {
-    std::string name;
-    std::function<void(int& cancel)> run;
-};
-
 } // namespace nuvra

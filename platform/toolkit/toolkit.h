@@ -43,8 +43,7 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
-    virtual Window& createWindow(const WindowDesign& design, Handler load,
-                                 UnloadHandler unload) = 0;
+    virtual Window& createWindow(const WindowDesign& design, Handler load, Handler unload) = 0;
     virtual PictureBox& createPictureBox(const PictureBoxDesign& design) = 0;
     // With a container, the position is relative to the container's inner area. `changed`, if
     // any, runs after each change of the text, typed or set; the paced timers then look at

@@ -11,7 +11,7 @@
 
 #include "core/report_throttle.h"
 #include "platform/services/diagnostics.h"
-#include "platform/services/power_off.h"
+#include "platform/services/power_control.h"
 
 #include <windows.h>
 
@@ -20,7 +20,7 @@
 
 namespace nuvra::win32 {
 
-class ExitWindowsPowerOff : public PowerOff {
+class ExitWindowsPowerOff : public PowerControl {
 public:
     // Windows' ExitWindowsEx, or a stand-in with its signature and its way of failing (FALSE and
     // the thread's last error).

@@ -63,7 +63,7 @@ private:
     win32::ClockChannelService m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
-    std::unique_ptr<PowerOff> m_powerOff;
+    std::unique_ptr<PowerControl> m_powerOff;
     std::unique_ptr<SystemTimeSetter> m_systemTime;
 };
 

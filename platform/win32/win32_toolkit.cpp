@@ -59,7 +59,7 @@ void Win32Toolkit::place(HWND control, const std::string& name) {
     m_controls[name] = control;
 }
 
-Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) {
+Window& Win32Toolkit::createWindow(const WindowDesign& design, Handler load, Handler unload) {
     m_window = std::make_unique<Win32Window>(
         design, std::move(unload), dispatch(),
         Win32Window::Listeners{[this] { windowStateChanged(); }, [this] { wallClockChanged(); },

@@ -30,7 +30,7 @@ public:
     explicit Win32Toolkit(const Clock& clock);
     ~Win32Toolkit() override;
 
-    Window& createWindow(const WindowDesign& design, Handler load, UnloadHandler unload) override;
+    Window& createWindow(const WindowDesign& design, Handler load, Handler unload) override;
     PictureBox& createPictureBox(const PictureBoxDesign& design) override;
     TextBox& createTextBox(const TextBoxDesign& design, PictureBox* container,
                            Handler changed) override;

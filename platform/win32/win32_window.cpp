@@ -11,8 +11,8 @@
 
 namespace nuvra::win32 {
 
-Win32Window::Win32Window(const WindowDesign& design, UnloadHandler unload,
-                         HandlerDispatch& dispatch, Listeners listeners)
+Win32Window::Win32Window(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch,
+                         Listeners listeners)
     : m_menus(dispatch), m_unload(std::move(unload), dispatch), m_listeners(std::move(listeners)),
       m_wallClockChanges(m_listeners.wallClockChanged) {
     Creation c;

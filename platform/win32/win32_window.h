@@ -25,7 +25,7 @@ public:
         std::function<void()> dpiChanged;       // moved to a screen of another density
     };
 
-    Win32Window(const WindowDesign& design, UnloadHandler unload, HandlerDispatch& dispatch,
+    Win32Window(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch,
                 Listeners listeners);
 
     std::string caption() const override;

@@ -11,15 +11,15 @@ namespace nuvra {
 
 // Writes down, in order, what the shutdown timer asks for; a suspend or hibernate is answered
 // with `acceptSleep`.
-class RecordedActions : public ShutdownActions {
+class RecordedActions : public ShutdownEffects {
 public:
     std::vector<std::string> asked;
-    ShutdownTimers timers;
+    StageTimers timers;
     bool acceptSleep = false;
 
     void refuseTime(const std::string& warning) override { asked.push_back("refuse " + warning); }
     void showShutdownTime(const std::string& time) override { asked.push_back("box " + time); }
-    void setTimers(const ShutdownTimers& t) override {
+    void setTimers(const StageTimers& t) override {
         timers = t;
         asked.push_back(std::string("timers ") + (t.watcher ? "W" : "-") +
                         (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +

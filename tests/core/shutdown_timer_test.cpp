@@ -228,7 +228,7 @@ TEST_F(ShutdownTimerTest, EachStageRunsItsOwnTimers) {
         {S::Ended, "---"},
     };
     for (const auto& [stage, expected] : stages) {
-        const ShutdownTimers t = timersOf(stage);
+        const StageTimers t = timersOf(stage);
         const std::string shown = std::string(t.watcher ? "W" : "-") +
                                   (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
                                   (t.sleepRetryStage ? "S" : "");

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using ShutdownActions = FaultWhileArmedTest;
+using ShutdownEffects = FaultWhileArmedTest;
 
 std::vector<LoggedCall> loggedCallsTo(const StandIn& standIn, const std::string& method) {
     std::vector<LoggedCall> calls = standIn.calls();
@@ -51,7 +51,7 @@ void launchArmedFor(ArmedProgram& armed, const ScratchHome& home, const char* ac
         << "arming took longer than the " << armed.startLeadMs() << " ms before 22:00";
 }
 
-TEST_F(ShutdownActions, RestartTypesTheKeysAndAsksLogindToRestart) {
+TEST_F(ShutdownEffects, RestartTypesTheKeysAndAsksLogindToRestart) {
     StandIn logind({"--login1", "answer"});
     ASSERT_TRUE(logind.failure().empty()) << logind.failure();
     ArmedProgram armed;
@@ -72,7 +72,7 @@ TEST_F(ShutdownActions, RestartTypesTheKeysAndAsksLogindToRestart) {
 }
 
 // The machine wakes to a disarmed clock: one request, no keys, the caption back to the window's.
-TEST_F(ShutdownActions, SuspendAsksOnceTypesNothingAndDisarms) {
+TEST_F(ShutdownEffects, SuspendAsksOnceTypesNothingAndDisarms) {
     StandIn logind({"--login1", "answer"});
     ASSERT_TRUE(logind.failure().empty()) << logind.failure();
     ArmedProgram armed;

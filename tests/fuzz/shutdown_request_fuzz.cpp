@@ -15,13 +15,13 @@ using namespace nuvra;
 
 namespace {
 
-struct Counted : ShutdownActions {
+struct Counted : ShutdownEffects {
     int closing = 0, asked = 0;
     std::string armedFor;
     ShutdownAction armedAction = ShutdownAction::PowerOff;
     void refuseTime(const std::string&) override { ++asked; }
     void showShutdownTime(const std::string&) override {}
-    void setTimers(const ShutdownTimers& timers) override { closing += timers.closingStage; }
+    void setTimers(const StageTimers& timers) override { closing += timers.closingStage; }
     void showArmed(const std::string& time, ShutdownAction action) override {
         armedFor = time;
         armedAction = action;

@@ -15,12 +15,12 @@ using namespace nuvra;
 
 namespace {
 
-struct Counted : ShutdownActions {
+struct Counted : ShutdownEffects {
     int refused = 0, warnings = 0;
     std::string armedFor;
     void refuseTime(const std::string&) override { ++refused; }
     void showShutdownTime(const std::string&) override {}
-    void setTimers(const ShutdownTimers&) override {}
+    void setTimers(const StageTimers&) override {}
     void showArmed(const std::string& time, ShutdownAction) override { armedFor = time; }
     void showDisarmed() override {}
     void showSequenceEnded() override {}

@@ -100,8 +100,6 @@ TEST_F(ClockWindowTest, ExitAndCloseBoxBothUnloadAndEnd) {
     start();
     toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(toolkit.closed());
-    // The unload handler leaves the close going ahead.
-    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->window).unloadCancel(), 0);
     EXPECT_EQ(services.settings.size(), 3u);
 }
 

@@ -24,7 +24,7 @@ protected:
         toolkit.setObserver([this](const std::string&) { checkTimers(); });
     }
 
-    ShutdownTimers timers() const {
+    StageTimers timers() const {
         return {form->shutdownWatcher.enabled(), form->closingStageTimer.enabled(),
                 form->powerOffStageTimer.enabled(), form->sleepRetryTimer.enabled()};
     }

@@ -14,9 +14,9 @@ namespace nuvra {
 //
 // The other actions are each binding's to give; until a binding does, they cannot be made, and
 // nothing offers them.
-class PowerOff {
+class PowerControl {
 public:
-    virtual ~PowerOff() = default;
+    virtual ~PowerControl() = default;
     virtual void requestPowerOff() = 0;
     // As requestPowerOff, restarting the computer instead.
     virtual void requestReboot() {
