@@ -70,7 +70,7 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
         << pixelOnHand(ends.hour, 0.8).name().toStdString();
 }
 
-TEST_F(QtWindow, Command2CoversCommand1ForTheMouse) {
+TEST_F(QtWindow, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     start();
     QWidget* client = toolkit.mainWidget()->findChild<QWidget*>("clientArea");
     const QPoint spot = widget("armButton")->geometry().center();
@@ -96,7 +96,7 @@ TEST_F(QtWindow, TabVisitsTheControlsInDesignOrder) {
                                                  "armButton", "clockTimeBox", "disarmButton"}));
 }
 
-TEST_F(QtWindow, TypingInText1StopsAtFiveCharacters) {
+TEST_F(QtWindow, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {
     start();
     auto* edit = static_cast<QLineEdit*>(widget("shutdownTimeBox"));
     edit->clear();

@@ -76,7 +76,7 @@ TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     EXPECT_TRUE(waitFor([&] { return focusName() == "clockTimeBox"; }, 1000));
 }
 
-TEST_F(Win32Input, TypingInText1StopsAtFiveCharacters) {
+TEST_F(Win32Input, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {
     startInFront();
     ASSERT_EQ(GetFocus(), control("shutdownTimeBox"));
     // The focus arrives with the text selected, so typing replaces it.

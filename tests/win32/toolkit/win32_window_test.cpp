@@ -176,16 +176,16 @@ TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(Win32Window, Command2CoversCommand1ForTheMouse) {
+TEST_F(Win32Window, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     start();
     const POINT spot = centreOf(control("armButton"));
     EXPECT_EQ(WindowFromPoint(spot), control("armButton"));
     form->disarmButton.setVisible(true);
     EXPECT_EQ(WindowFromPoint(spot), control("disarmButton"));
     // promptBox lies over the first pixel column of shutdownTimeBox, and hides clockTimeBox.
-    RECT text1{};
-    GetWindowRect(control("shutdownTimeBox"), &text1);
-    EXPECT_EQ(WindowFromPoint({text1.left, text1.top + 10}), control("promptBox"));
+    RECT timeBox{};
+    GetWindowRect(control("shutdownTimeBox"), &timeBox);
+    EXPECT_EQ(WindowFromPoint({timeBox.left, timeBox.top + 10}), control("promptBox"));
     EXPECT_EQ(WindowFromPoint(centreOf(control("clockTimeBox"))), control("promptBox"));
 }
 
