@@ -16,7 +16,6 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
       window(toolkit.createWindow(design::window(), {"starting the clock", [this] { onLoad(); }},
                                   {"saving the settings", [this] { onUnload(); }})),
       dial(toolkit.createPictureBox(design::dial())),
-      clockTimeBox(toolkit.createTextBox(design::clockTimeBox(), &dial, {})),
       shutdownTimeBox(toolkit.createTextBox(
           design::shutdownTimeBox(), nullptr,
           {"reading the switch-off time", [this] { onShutdownTimeEdited(); }})),
@@ -70,7 +69,6 @@ void ClockWindow::createMenus() {
 void ClockWindow::onLoad() {
     const std::string now = timeText(m_services.clock.now());
     shutdownTimeBox.setText(now);
-    clockTimeBox.setText(now);
     dial.move(0, 0);
     window.setWidth(fittedOuterSize(window.width(), window.scaleWidth(), dial.width()));
     // Read after the width has taken effect: a narrower window can wrap the menu bar.

@@ -97,7 +97,6 @@ public:
     // The controls, created from the bottom of the z-order up.
     Window& window;
     PictureBox& dial;
-    TextBox& clockTimeBox;
     TextBox& shutdownTimeBox;
     TextBox& promptBox;
     CommandButton& armButton;

@@ -24,16 +24,6 @@ PictureBoxDesign dial() {
     return {"dial", {960, 480, 6060, 7890}, ":/nuvra/dial.gif", 2};
 }
 
-TextBoxDesign clockTimeBox() {
-    return {"clockTimeBox",
-            {120, 240, 975, 375},
-            "clockTimeBox",
-            5,
-            systemColor(SysWindowBackground),
-            systemColor(SysWindowText),
-            windowFont()};
-}
-
 TextBoxDesign shutdownTimeBox() {
     return {"shutdownTimeBox",
             {3720, 120, 1095, 555},

@@ -8,7 +8,6 @@ namespace nuvra::design {
 // The window's design values, in twips, as the controls are laid out over the dial picture.
 WindowDesign window();
 PictureBoxDesign dial();
-TextBoxDesign clockTimeBox();
 TextBoxDesign shutdownTimeBox();
 TextBoxDesign promptBox();
 CommandButtonDesign armButton();
@@ -27,7 +26,7 @@ MenuItemDesign actionMenu();
 // The radio item of the Azione submenu that chooses `action`.
 MenuItemDesign actionItem(ShutdownAction action);
 
-inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial",         "promptBox",
-                                           "armButton",       "clockTimeBox", "disarmButton"};
+inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial", "promptBox", "armButton",
+                                           "disarmButton"};
 
 } // namespace nuvra::design

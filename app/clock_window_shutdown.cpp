@@ -37,10 +37,7 @@ void ClockWindow::onShutdownTimeEdited() {
 }
 
 void ClockWindow::onWatcherTick() {
-    const LocalDateTime now = m_services.clock.now();
-    // The hidden box keeps the clock's HH:MM, as it always has.
-    clockTimeBox.setText(timeText(now));
-    m_shutdown.watcherTick(now);
+    m_shutdown.watcherTick(m_services.clock.now());
 }
 
 void ClockWindow::onClosingStageTick() {

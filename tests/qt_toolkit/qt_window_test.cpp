@@ -35,7 +35,6 @@ TEST_F(QtWindow, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     EXPECT_EQ(form->window.left(), std::trunc((screen.width() - form->window.width()) / 2));
     EXPECT_EQ(form->window.top(), std::trunc((screen.height() - form->window.height()) / 2));
     EXPECT_EQ(form->shutdownTimeBox.text(), "09:15");
-    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Nuvra 2.1 ");
     EXPECT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
 }
@@ -78,7 +77,7 @@ TEST_F(QtWindow, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     form->disarmButton.setVisible(true);
     EXPECT_EQ(client->childAt(spot), widget("disarmButton"));
     EXPECT_TRUE(widget("disarmButton")->geometry().contains(widget("armButton")->geometry()));
-    // promptBox lies over the first pixel column of shutdownTimeBox, and hides clockTimeBox.
+    // promptBox lies over the first pixel column of shutdownTimeBox.
     EXPECT_EQ(client->childAt(widget("shutdownTimeBox")->geometry().topLeft() + QPoint(0, 10)),
               widget("promptBox"));
 }
@@ -88,12 +87,12 @@ TEST_F(QtWindow, TabVisitsTheControlsInDesignOrder) {
     ASSERT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
     form->disarmButton.setVisible(true);
     std::vector<std::string> visited;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
-                                                 "armButton", "clockTimeBox", "disarmButton"}));
+                                                 "armButton", "disarmButton"}));
 }
 
 TEST_F(QtWindow, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {
@@ -144,7 +143,7 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     form->clockTimer.setEnabled(false);
     form->onWatcherTick();
     PaintCounter counter;
-    for (const char* name : {"clockTimeBox", "promptBox", "shutdownTimeBox", "dial"})
+    for (const char* name : {"promptBox", "shutdownTimeBox", "dial"})
         widget(name)->installEventFilter(&counter);
     // What the window still had to paint once shown (late, on a busy machine) is painted first.
     ASSERT_TRUE(waitFor([&counter] {
@@ -158,7 +157,6 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
         QApplication::processEvents();
     }
     EXPECT_EQ(counter.paints, 0);
-    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
 }
 
 } // namespace

@@ -11,7 +11,6 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
     start();
     EXPECT_TRUE(toolkit.shown());
     EXPECT_EQ(form->shutdownTimeBox.text(), "21:47");
-    EXPECT_EQ(form->clockTimeBox.text(), "21:47");
     EXPECT_EQ(form->dial.left(), 0);
     EXPECT_EQ(form->dial.top(), 0);
     EXPECT_EQ(form->window.scaleWidth(), 6060);
@@ -23,9 +22,8 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
     EXPECT_EQ(picture().scale().y2, 2);
     EXPECT_EQ(form->hands().hour.length, 0.6f);
     EXPECT_EQ(form->hands().second.length, 1.2f);
-    EXPECT_EQ(toolkit.tabOrder(),
-              (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox", "armButton",
-                                        "clockTimeBox", "disarmButton"}));
+    EXPECT_EQ(toolkit.tabOrder(), (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
+                                                            "armButton", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
               (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora...",
                                         "Azione", "&Spegni", "&Riavvia", "&Sospendi", "&Iberna"}));

@@ -86,7 +86,6 @@ TEST_F(ShutdownSequence, TheArmedEveningFromArmingToOneMinuteAfter) {
 
     toolkit.advance(67'000 - 3020); // to 22:01:05.000
     EXPECT_EQ(state(), ShutdownStage::Repeating);
-    EXPECT_EQ(form->clockTimeBox.text(), "22:01");
     // Two first-stage starts, then three per second-stage tick from 22:00:01 to 22:01:05.
     const auto starts = only("power-off");
     EXPECT_EQ(starts.size(), 2u + 3u * 129u);

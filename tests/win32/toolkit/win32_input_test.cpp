@@ -22,7 +22,7 @@ protected:
 
     std::string focusName() const {
         for (const char* name :
-             {"shutdownTimeBox", "dial", "promptBox", "armButton", "clockTimeBox", "disarmButton"})
+             {"shutdownTimeBox", "dial", "promptBox", "armButton", "disarmButton"})
             if (GetFocus() == control(name))
                 return name;
         return "none";
@@ -58,14 +58,14 @@ TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     ASSERT_EQ(focusName(), "shutdownTimeBox");
     form->disarmButton.setVisible(true);
     std::vector<std::string> visited;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         visited.push_back(focusName());
         const std::string before = visited.back();
         pressKey(VK_TAB);
         waitFor([&] { return focusName() != before; }, 1000);
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
-                                                 "armButton", "clockTimeBox", "disarmButton"}));
+                                                 "armButton", "disarmButton"}));
     EXPECT_EQ(focusName(), "shutdownTimeBox") << "round again";
     pressKey(VK_TAB, {VK_SHIFT});
     EXPECT_TRUE(waitFor([&] { return focusName() == "disarmButton"; }, 1000));
@@ -73,7 +73,7 @@ TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     form->disarmButton.setVisible(false);
     EXPECT_EQ(focusName(), "shutdownTimeBox") << "the focus left the hidden button";
     pressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(waitFor([&] { return focusName() == "clockTimeBox"; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return focusName() == "armButton"; }, 1000));
 }
 
 TEST_F(Win32Input, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {

@@ -58,7 +58,6 @@ TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
         static_cast<short>(LOWORD(SendMessageW(control("shutdownTimeBox"), EM_POSFROMCHAR, 0, 0))),
         0)
         << "shutdownTimeBox shows the time from its first digit";
-    EXPECT_EQ(form->clockTimeBox.text(), "09:15");
     EXPECT_EQ(windowText(toolkit.mainWindow()), L"Nuvra 2.1 ");
     EXPECT_TRUE(GetClassLongPtrW(toolkit.mainWindow(), GCLP_HICON)) << "the clock icon";
     EXPECT_EQ(GetFocus(), control("shutdownTimeBox"));
@@ -182,11 +181,10 @@ TEST_F(Win32Window, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     EXPECT_EQ(WindowFromPoint(spot), control("armButton"));
     form->disarmButton.setVisible(true);
     EXPECT_EQ(WindowFromPoint(spot), control("disarmButton"));
-    // promptBox lies over the first pixel column of shutdownTimeBox, and hides clockTimeBox.
+    // promptBox lies over the first pixel column of shutdownTimeBox.
     RECT timeBox{};
     GetWindowRect(control("shutdownTimeBox"), &timeBox);
     EXPECT_EQ(WindowFromPoint({timeBox.left, timeBox.top + 10}), control("promptBox"));
-    EXPECT_EQ(WindowFromPoint(centreOf(control("clockTimeBox"))), control("promptBox"));
 }
 
 TEST_F(Win32Window, AButtonFaceShowsItsBackColor) {
@@ -235,7 +233,6 @@ TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
     const Case cases[] = {{"dial", {0, 0, 0, 0}},
                           {"shutdownTimeBox", design::shutdownTimeBox().rect},
                           {"promptBox", design::promptBox().rect},
-                          {"clockTimeBox", design::clockTimeBox().rect},
                           {"armButton", design::armButton().rect}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
