@@ -11,83 +11,118 @@ namespace {
 constexpr const char* SansSerif = "MS Sans Serif";
 
 FontDesign windowFont() {
-    return {SansSerif, 8.25, 700};
+    return {.family = SansSerif, .pointSize = 8.25, .weight = 700};
 }
 
 } // namespace
 
 WindowDesign window() {
-    return {"Nuvra " NUVRA_VERSION_MAJOR_MINOR " ", windowFont()};
+    return {.caption = "Nuvra " NUVRA_VERSION_MAJOR_MINOR " ", .font = windowFont()};
 }
 
 PictureBoxDesign dial() {
-    return {"dial", {960, 480, 6060, 7890}, ":/nuvra/dial.gif", 2};
+    return {.name = "dial",
+            .rect = {960, 480, 6060, 7890},
+            .picture = ":/nuvra/dial.gif",
+            .borderPixels = 2};
 }
 
 TextBoxDesign shutdownTimeBox() {
-    return {"shutdownTimeBox",
-            {3720, 120, 1095, 555},
-            "22:00",
-            5,
-            systemColor(SysWindowText),
-            systemColor(SysHighlightText),
-            {SansSerif, 18, 700}};
+    return {.name = "shutdownTimeBox",
+            .rect = {3720, 120, 1095, 555},
+            .text = "22:00",
+            .maxLength = 5,
+            .backColor = systemColor(SysWindowText),
+            .foreColor = systemColor(SysHighlightText),
+            .font = {.family = SansSerif, .pointSize = 18, .weight = 700}};
 }
 
 TextBoxDesign promptBox() {
-    return {"promptBox",
-            {120, 240, 3615, 495},
-            text::ShutdownTimePrompt,
-            0,
-            systemColor(SysWindowText),
-            systemColor(SysWindowBackground),
-            {SansSerif, 9.75, 700}};
+    return {.name = "promptBox",
+            .rect = {120, 240, 3615, 495},
+            .text = text::ShutdownTimePrompt,
+            .maxLength = 0,
+            .backColor = systemColor(SysWindowText),
+            .foreColor = systemColor(SysWindowBackground),
+            .font = {.family = SansSerif, .pointSize = 9.75, .weight = 700}};
 }
 
 CommandButtonDesign armButton() {
-    return {"armButton", {4920, 120, 855, 495}, text::Arm, Green, true, windowFont()};
+    return {.name = "armButton",
+            .rect = {4920, 120, 855, 495},
+            .caption = text::Arm,
+            .backColor = Green,
+            .visible = true,
+            .font = windowFont()};
 }
 
 CommandButtonDesign disarmButton() {
-    return {"disarmButton", {4920, 120, 975, 495}, text::Disarm, Red, false, windowFont()};
+    return {.name = "disarmButton",
+            .rect = {4920, 120, 975, 495},
+            .caption = text::Disarm,
+            .backColor = Red,
+            .visible = false,
+            .font = windowFont()};
 }
 
 // The clock and the watcher wake only when their handlers could see something new, no later
 // than their intervals would have: the clock once a second, the watcher at the boundaries where
 // its comparison can change and every 20 ms only inside the matching minute.
 TimerDesign clockTimer() {
-    return {"clockTimer", 100, true, TimerPace::ClockSecond, {}};
+    return {.name = "clockTimer",
+            .intervalMs = 100,
+            .enabled = true,
+            .pace = TimerPace::ClockSecond,
+            .watchedMinute = {}};
 }
 TimerDesign shutdownWatcher(std::function<std::optional<int>()> watchedMinute) {
-    return {"shutdownWatcher", 20, false, TimerPace::ShutdownWatch, std::move(watchedMinute)};
+    return {.name = "shutdownWatcher",
+            .intervalMs = 20,
+            .enabled = false,
+            .pace = TimerPace::ShutdownWatch,
+            .watchedMinute = std::move(watchedMinute)};
 }
 TimerDesign closingStageTimer() {
-    return {"closingStageTimer", 500, false, TimerPace::Interval, {}};
+    return {.name = "closingStageTimer",
+            .intervalMs = 500,
+            .enabled = false,
+            .pace = TimerPace::Interval,
+            .watchedMinute = {}};
 }
 TimerDesign powerOffStageTimer() {
-    return {"powerOffStageTimer", 500, false, TimerPace::Interval, {}};
+    return {.name = "powerOffStageTimer",
+            .intervalMs = 500,
+            .enabled = false,
+            .pace = TimerPace::Interval,
+            .watchedMinute = {}};
 }
 TimerDesign sleepRetryTimer() {
-    return {"sleepRetryTimer", SleepRetryIntervalMs, false, TimerPace::Interval, {}};
+    return {.name = "sleepRetryTimer",
+            .intervalMs = SleepRetryIntervalMs,
+            .enabled = false,
+            .pace = TimerPace::Interval,
+            .watchedMinute = {}};
 }
 
 MenuDesign fileMenu() {
-    return {"fileMenu", text::FileMenu};
+    return {.name = "fileMenu", .caption = text::FileMenu};
 }
 MenuItemDesign exitItem() {
-    return {"exitItem", text::ExitItem, false};
+    return {.name = "exitItem", .caption = text::ExitItem, .radio = false};
 }
 MenuDesign optionsMenu() {
-    return {"optionsMenu", text::OptionsMenu};
+    return {.name = "optionsMenu", .caption = text::OptionsMenu};
 }
 MenuItemDesign setTimeItem() {
-    return {"setTimeItem", text::SetTimeItem, false};
+    return {.name = "setTimeItem", .caption = text::SetTimeItem, .radio = false};
 }
 MenuItemDesign actionMenu() {
-    return {"actionMenu", text::ActionMenu, false};
+    return {.name = "actionMenu", .caption = text::ActionMenu, .radio = false};
 }
 MenuItemDesign actionItem(ShutdownAction action) {
-    return {std::string(storedActionName(action)) + "Item", text::actionItem(action), true};
+    return {.name = std::string(storedActionName(action)) + "Item",
+            .caption = text::actionItem(action),
+            .radio = true};
 }
 
 } // namespace nuvra::design
