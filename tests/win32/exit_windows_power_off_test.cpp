@@ -109,7 +109,7 @@ TEST(ExitWindowsPowerOffTest, ARefusalIsReportedOnceAndTheNextCallAsksAgain) {
         EXPECT_EQ(requests.size(), 2u);
         ASSERT_EQ(diagnostics.lines.size(), 1u);
         EXPECT_EQ(diagnostics.lines[0],
-                  "nuvra: Windows did not switch the computer off: ExitWindowsEx: error " +
+                  "Windows did not switch the computer off: ExitWindowsEx: error " +
                       std::to_string(error) + " (" + systemMessage(error) + ")");
     }
 }
@@ -121,7 +121,7 @@ TEST(ExitWindowsPowerOffTest, ARefusedRestartSaysSo) {
     powerOff.requestReboot();
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_THAT(diagnostics.lines[0],
-                StartsWith("nuvra: Windows did not restart the computer: ExitWindowsEx: error"));
+                StartsWith("Windows did not restart the computer: ExitWindowsEx: error"));
 }
 
 struct SuspendRequest {
@@ -176,11 +176,11 @@ TEST(ExitWindowsPowerOffTest, ARefusedSuspendIsFalseAndReportedOnce) {
     EXPECT_FALSE(powerOff.requestSleep(ShutdownAction::Hibernate));
 
     EXPECT_EQ(requests.size(), 2u);
-    EXPECT_EQ(diagnostics.lines,
-              std::vector<std::string>{
-                  "nuvra: Windows did not hibernate the computer: SetSuspendState: error " +
-                  std::to_string(ERROR_ACCESS_DENIED) + " (" + systemMessage(ERROR_ACCESS_DENIED) +
-                  ")"});
+    EXPECT_EQ(
+        diagnostics.lines,
+        std::vector<std::string>{"Windows did not hibernate the computer: SetSuspendState: error " +
+                                 std::to_string(ERROR_ACCESS_DENIED) + " (" +
+                                 systemMessage(ERROR_ACCESS_DENIED) + ")"});
 }
 
 TEST(ExitWindowsPowerOffTest, CanHibernateIsWhatIsPwrHibernateAllowedSays) {

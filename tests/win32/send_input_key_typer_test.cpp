@@ -241,7 +241,7 @@ TEST(SendInputKeyTyperRefused, ARefusalIsReportedOnceAndEveryCallReturns) {
     EXPECT_EQ(standIn.given.size(), 6u);
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_THAT(diagnostics.lines[0],
-                HasSubstr("nuvra: cannot type keys: Windows took none of the keys (SendInput: "
+                HasSubstr("cannot type keys: Windows took none of the keys (SendInput: "
                           "error 5 ("));
     EXPECT_THAT(diagnostics.lines[0], HasSubstr("; the power-off is requested anyway"));
 }

@@ -266,7 +266,7 @@ TEST_F(TrayNoticesTest, ARefusedIconIsReportedOnceAndComesBackWithANewTaskbar) {
     notices->warn(shutdownWarning("22:00", 5));
     notices->armed("22:05", ShutdownAction::Reboot);
     ASSERT_EQ(diagnostics.lines.size(), 1u);
-    EXPECT_EQ(diagnostics.lines[0].rfind("nuvra: cannot show the notification-area icon: ", 0), 0u)
+    EXPECT_EQ(diagnostics.lines[0].rfind("cannot show the notification-area icon: ", 0), 0u)
         << diagnostics.lines[0];
     EXPECT_NE(diagnostics.lines[0].find("; the warnings before the switch-off are not shown"),
               std::string::npos)
