@@ -31,6 +31,7 @@
 // Exit status: 2 wrong usage, 3 no private bus, 4 cannot connect, own the name or open the log.
 
 #include "session_stand_in.h"
+#include "stand_in_options.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -49,6 +50,7 @@
 namespace {
 
 using nuvra::test::CallLog;
+using nuvra::test::readStandInOptions;
 using nuvra::test::SessionStandIn;
 
 constexpr const char* Path = "/org/freedesktop/Notifications";
@@ -191,29 +193,21 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QString logPath;
     NotifyMode mode;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return usage("every option takes a value");
-        const QString& value = args[i + 1];
-        if (args[i] == "--log") {
-            logPath = value;
-        } else if (args[i] == "--notify") {
-            bool isNumber = true;
-            if (value.startsWith("refuse:"))
-                mode.errorName = value.mid(7);
-            else if (value.startsWith("delay:"))
-                mode.delayMs = value.mid(6).toInt(&isNumber);
-            else if (value != "answer")
-                return usage("--notify takes answer, refuse:ERROR.NAME or delay:MS");
-            if (!isNumber)
-                return usage("delay:MS takes a number of milliseconds");
-        } else {
-            return usage("unknown option");
-        }
-    }
-    if (logPath.isEmpty())
-        return usage("--log FILE is required");
+    const QString refused = readStandInOptions(
+        app.arguments(), logPath, {{"--notify", [&](const QString& value) -> QString {
+                                        bool isNumber = true;
+                                        if (value.startsWith("refuse:"))
+                                            mode.errorName = value.mid(7);
+                                        else if (value.startsWith("delay:"))
+                                            mode.delayMs = value.mid(6).toInt(&isNumber);
+                                        else if (value != "answer")
+                                            return "--notify takes answer, refuse:ERROR.NAME or "
+                                                   "delay:MS";
+                                        return isNumber ? QString()
+                                                        : "delay:MS takes a number of milliseconds";
+                                    }}});
+    if (!refused.isEmpty())
+        return usage(qPrintable(refused));
 
     SessionStandIn standIn("nuvra_notifications_stand_in");
     if (const int status = standIn.connect(logPath))

@@ -47,6 +47,7 @@
 // own the name or open the log.
 
 #include "session_stand_in.h"
+#include "stand_in_options.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -65,6 +66,7 @@
 namespace {
 
 using nuvra::test::CallLog;
+using nuvra::test::readStandInOptions;
 using nuvra::test::SessionStandIn;
 
 constexpr const char* Service = "org.freedesktop.portal.Desktop";
@@ -239,43 +241,40 @@ int main(int argc, char* argv[]) {
     uint version = 1;
     int keyDelayMs = 0;
     bool ownPaths = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return usage("every option takes a value");
-        const QString& value = args[i + 1];
-        if (args[i] == "--log") {
-            logPath = value;
-        } else if (args[i] == "--version") {
-            bool isNumber = false;
-            version = value.toUInt(&isNumber);
-            if (!isNumber)
-                return usage("--version takes a number");
-        } else if (args[i] == "--key-delay") {
-            bool isNumber = false;
-            keyDelayMs = value.toInt(&isNumber);
-            if (!isNumber || keyDelayMs < 0)
-                return usage("--key-delay takes a number of milliseconds");
-        } else if (args[i] == "--answer") {
-            const QStringList parts = value.split('=');
-            bool isNumber = false;
-            const int response = parts.value(1).toInt(&isNumber);
-            if (parts.size() != 2 ||
-                !QStringList{"CreateSession", "SelectDevices", "Start"}.contains(parts[0]) ||
-                (!isNumber && parts[1] != "silent"))
-                return usage("--answer takes METHOD=RESPONSE, METHOD one of CreateSession, "
-                             "SelectDevices, Start and RESPONSE a number or silent");
-            answers[parts[0]] = isNumber ? response : Silent;
-        } else if (args[i] == "--request-paths") {
-            if (value != "own")
-                return usage("--request-paths takes own");
-            ownPaths = true;
-        } else {
-            return usage("unknown option");
-        }
-    }
-    if (logPath.isEmpty())
-        return usage("--log FILE is required");
+    const QString refused = readStandInOptions(
+        app.arguments(), logPath,
+        {{"--version",
+          [&](const QString& value) -> QString {
+              bool isNumber = false;
+              version = value.toUInt(&isNumber);
+              return isNumber ? QString() : "--version takes a number";
+          }},
+         {"--key-delay",
+          [&](const QString& value) -> QString {
+              bool isNumber = false;
+              keyDelayMs = value.toInt(&isNumber);
+              return isNumber && keyDelayMs >= 0 ? QString()
+                                                 : "--key-delay takes a number of milliseconds";
+          }},
+         {"--answer",
+          [&](const QString& value) -> QString {
+              const QStringList parts = value.split('=');
+              bool isNumber = false;
+              const int response = parts.value(1).toInt(&isNumber);
+              if (parts.size() != 2 ||
+                  !QStringList{"CreateSession", "SelectDevices", "Start"}.contains(parts[0]) ||
+                  (!isNumber && parts[1] != "silent"))
+                  return "--answer takes METHOD=RESPONSE, METHOD one of CreateSession, "
+                         "SelectDevices, Start and RESPONSE a number or silent";
+              answers[parts[0]] = isNumber ? response : Silent;
+              return {};
+          }},
+         {"--request-paths", [&](const QString& value) -> QString {
+              ownPaths = value == "own";
+              return ownPaths ? QString() : "--request-paths takes own";
+          }}});
+    if (!refused.isEmpty())
+        return usage(qPrintable(refused));
 
     SessionStandIn standIn("nuvra_portal_stand_in");
     if (const int status = standIn.connect(logPath))

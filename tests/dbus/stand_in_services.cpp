@@ -52,6 +52,7 @@
 // the log file.
 
 #include "call_log.h"
+#include "stand_in_options.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -75,6 +76,7 @@
 namespace {
 
 using nuvra::test::CallLog;
+using nuvra::test::readStandInOptions;
 
 struct Mode {
     enum class Kind { Answer, Refuse, Silent, Delay } kind = Kind::Answer;
@@ -279,32 +281,33 @@ int main(int argc, char* argv[]) {
     std::optional<Mode> timedate1;
     QString canHibernate = "yes";
     QList<Lock> locks;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (i + 1 >= args.size())
-            return usage("every option takes a value");
-        const QString& option = args[i];
-        const QString& value = args[++i];
-        if (option == "--log") {
-            logPath = value;
-        } else if (option == "--login1" || option == "--timedate1") {
+    const auto modeOf = [](std::optional<Mode>& taken) {
+        return [&taken](const QString& value) -> QString {
             Mode mode;
             if (!parseMode(value, mode))
-                return usage("a mode is answer, refuse:ERROR.NAME[:MESSAGE], silent or delay:MS");
-            (option == "--login1" ? login1 : timedate1) = mode;
-        } else if (option == "--can-hibernate") {
-            canHibernate = value;
-        } else if (option == "--inhibitor") {
-            Lock lock;
-            if (!parseLock(value, lock))
-                return usage("a lock is WHAT|WHO|WHY|MODE");
-            locks << lock;
-        } else {
-            return usage("unknown option");
-        }
-    }
-    if (logPath.isEmpty())
-        return usage("--log FILE is required");
+                return "a mode is answer, refuse:ERROR.NAME[:MESSAGE], silent or delay:MS";
+            taken = mode;
+            return {};
+        };
+    };
+    const QString refused =
+        readStandInOptions(app.arguments(), logPath,
+                           {{"--login1", modeOf(login1)},
+                            {"--timedate1", modeOf(timedate1)},
+                            {"--can-hibernate",
+                             [&](const QString& value) -> QString {
+                                 canHibernate = value;
+                                 return {};
+                             }},
+                            {"--inhibitor", [&](const QString& value) -> QString {
+                                 Lock lock;
+                                 if (!parseLock(value, lock))
+                                     return "a lock is WHAT|WHO|WHY|MODE";
+                                 locks << lock;
+                                 return {};
+                             }}});
+    if (!refused.isEmpty())
+        return usage(qPrintable(refused));
     if (!login1 && !timedate1)
         return usage("give --login1 MODE, --timedate1 MODE or both");
 

@@ -28,6 +28,7 @@
 // Exit status: 2 wrong usage, 3 no private bus, 4 cannot connect, own the name or open the log.
 
 #include "session_stand_in.h"
+#include "stand_in_options.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -44,6 +45,7 @@
 namespace {
 
 using nuvra::test::CallLog;
+using nuvra::test::readStandInOptions;
 using nuvra::test::SessionStandIn;
 
 constexpr const char* Path = "/StatusNotifierWatcher";
@@ -232,12 +234,13 @@ int usage(const char* why) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3 || args[1] != "--log")
-        return usage("--log FILE is required, and nothing else");
+    QString logPath;
+    const QString refused = readStandInOptions(app.arguments(), logPath);
+    if (!refused.isEmpty())
+        return usage(qPrintable(refused));
 
     SessionStandIn standIn("nuvra_status_notifier_stand_in");
-    if (const int status = standIn.connect(args[2]))
+    if (const int status = standIn.connect(logPath))
         return status;
     Watcher watcher(standIn.log(), standIn.bus());
     return standIn.serve(Path, watcher, QDBusConnection::SingleNode, Interface,
