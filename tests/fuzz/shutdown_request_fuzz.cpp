@@ -7,6 +7,7 @@
 #include "core/shutdown_request.h"
 #include "core/shutdown_timer.h"
 #include "core/time_text.h"
+#include "counted_effects.h"
 #include "fuzz_check.h"
 
 #include <string>
@@ -15,27 +16,7 @@ using namespace nuvra;
 
 namespace {
 
-struct Counted : ShutdownEffects {
-    int closing = 0, asked = 0;
-    std::string armedFor;
-    ShutdownAction armedAction = ShutdownAction::PowerOff;
-    void refuseTime(const std::string&) override { ++asked; }
-    void showShutdownTime(const std::string&) override {}
-    void setTimers(const StageTimers& timers) override { closing += timers.closingStage; }
-    void showArmed(const std::string& time, ShutdownAction action) override {
-        armedFor = time;
-        armedAction = action;
-    }
-    void showDisarmed() override {}
-    void showSequenceEnded() override {}
-    void typeKeys(const KeySequence&, bool) override {}
-    bool othersWaiting() override { return false; }
-    void requestPowerOff() override {}
-    void requestReboot() override {}
-    bool requestSleep(ShutdownAction) override { return true; }
-    void warn(const ShutdownWarning&) override {}
-    void withdrawWarning() override {}
-};
+using Counted = fuzz::CountedEffects;
 
 } // namespace
 
@@ -60,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     const LocalDateTime now{2026, 12, 14, 21, 47, 30, 0};
     Counted actions;
+    actions.sleepTaken = true;
     ShutdownTimer timer(actions);
     fuzz::check(timer.arm(request, now), "armed", input);
     const int minute = request.shutdownMinute(now);
@@ -67,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 input);
     fuzz::check(actions.armedAction == request.action.value_or(ShutdownAction::PowerOff),
                 "armed for the action it names", input);
-    fuzz::check(actions.asked == 0, "no box for a request", input);
+    fuzz::check(actions.refused == 0, "no box for a request", input);
     // A day of the watcher's minutes from the next one: the sequence starts once, in that minute.
     for (int m = 1; m <= 24 * 60; ++m) {
         const int clock = (21 * 60 + 47 + m) % (24 * 60);

@@ -7,6 +7,7 @@
 #include "core/shutdown_request.h"
 #include "core/shutdown_timer.h"
 #include "core/time_text.h"
+#include "counted_effects.h"
 #include "fuzz_check.h"
 
 #include <string>
@@ -15,23 +16,7 @@ using namespace nuvra;
 
 namespace {
 
-struct Counted : ShutdownEffects {
-    int refused = 0, warnings = 0;
-    std::string armedFor;
-    void refuseTime(const std::string&) override { ++refused; }
-    void showShutdownTime(const std::string&) override {}
-    void setTimers(const StageTimers&) override {}
-    void showArmed(const std::string& time, ShutdownAction) override { armedFor = time; }
-    void showDisarmed() override {}
-    void showSequenceEnded() override {}
-    void typeKeys(const KeySequence&, bool) override {}
-    bool othersWaiting() override { return false; }
-    void requestPowerOff() override {}
-    void requestReboot() override {}
-    bool requestSleep(ShutdownAction) override { return false; }
-    void warn(const ShutdownWarning&) override { ++warnings; }
-    void withdrawWarning() override {}
-};
+using Counted = fuzz::CountedEffects;
 
 LocalDateTime minute(int m) {
     return {2026, 12, 12, m / 60, m % 60, 30, 0};
