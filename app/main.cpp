@@ -33,7 +33,7 @@ std::string actionName(const CommandLineRequest& request) {
 }
 
 // The request carried out by the running clock.
-int askClock(RunningClock& running, const CommandLineRequest& request) {
+int askClock(RunningInstance& running, const CommandLineRequest& request) {
     switch (request.action) {
     case Action::Arm:
         if (const auto refusal = running.arm(request.armText, actionName(request))) {
@@ -65,7 +65,7 @@ int askClock(RunningClock& running, const CommandLineRequest& request) {
 // clock itself.
 std::optional<int> askRunningClock(const CommandLineRequest& request) {
     try {
-        const std::unique_ptr<RunningClock> running = findRunningClock(kindOf(request));
+        const std::unique_ptr<RunningInstance> running = findRunningInstance(kindOf(request));
         if (running)
             return askClock(*running, request);
         if (request.action == Action::Cancel) {
@@ -96,7 +96,7 @@ int handOver(const CommandLineRequest& request) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     try {
         for (;;) {
-            if (const auto running = findRunningClock(kindOf(request)))
+            if (const auto running = findRunningInstance(kindOf(request)))
                 return askClock(*running, request);
             if (std::chrono::steady_clock::now() > deadline)
                 throw PlatformError("another start holds the session's clock but does not answer");

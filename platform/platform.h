@@ -4,7 +4,7 @@
 // settled before it starts, and the running clock another start reaches.
 
 #include "platform/services/services.h"
-#include "platform/services/session_clock.h"
+#include "platform/services/single_instance.h"
 #include "platform/toolkit/toolkit.h"
 
 #include <memory>
@@ -46,6 +46,6 @@ void prepareToolkitEnvironment();
 
 // Nothing when no clock of this kind runs in this session; throws NoSessionError when the
 // session offers no way to reach one.
-std::unique_ptr<RunningClock> findRunningClock(ClockKind kind);
+std::unique_ptr<RunningInstance> findRunningInstance(ClockKind kind);
 
 } // namespace nuvra

@@ -58,7 +58,7 @@ public:
     // " (urgent)"), "withdraw", "disarmed".
     Trace notices;
     // The clock as the session sees it, and the requests it runs from other starts.
-    struct SessionImpl : ClockService {
+    struct SessionImpl : SingleInstance {
         ArmRequest arm;
         Handler disarm;
         Handler show;

@@ -4,7 +4,7 @@
 // services that act on the machine are replaced by ones that print what they would do.
 
 #include "core/italian_texts.h"
-#include "dbus_session_clock.h"
+#include "dbus_single_instance.h"
 #include "desktop_notices.h"
 #include "display_loss_notice.h"
 #include "gnome_caret_blink.h"
@@ -153,8 +153,8 @@ private:
     // The icon in the tray while armed; the warnings stay desktop notifications.
     qt::TrayIconNotices m_notices{m_desktopNotices, m_toolkit.dispatch(),
                                   QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
-    DBusClockService m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
-                               m_kind};
+    DBusSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
+                                 m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

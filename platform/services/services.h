@@ -5,9 +5,9 @@
 #include "dialogs.h"
 #include "key_typer.h"
 #include "power_control.h"
-#include "session_clock.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
+#include "single_instance.h"
 #include "system_time.h"
 
 namespace nuvra {
@@ -23,7 +23,7 @@ struct Services {
     Dialogs& dialogs;
     Diagnostics& diagnostics;
     ShutdownNotices& notices;
-    ClockService& session;
+    SingleInstance& session;
 };
 
 } // namespace nuvra

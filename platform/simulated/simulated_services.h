@@ -27,7 +27,7 @@ public:
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
     // A platform's services, with this machine in place of the one they would act on.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
-                      ClockService& session) {
+                      SingleInstance& session) {
         return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this, session};
     }
 

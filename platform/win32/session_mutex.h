@@ -4,7 +4,7 @@
 // (Local\), its name carrying the user's security identifier, so that a program run as another
 // user on the same desktop claims a name of its own.
 
-#include "platform/services/session_clock.h"
+#include "platform/services/single_instance.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // program reach the clock. With --simulate the three services that act on the machine
 // are replaced by ones that print what they would do, and the warnings are printed too.
 
-#include "clock_channel_caller.h"
-#include "clock_channel_service.h"
+#include "channel_running_instance.h"
+#include "channel_single_instance.h"
 #include "exit_windows_power_off.h"
 #include "key_marker_wait.h"
 #include "local_clock.h"
@@ -60,7 +60,7 @@ private:
     win32::Win32Dialogs m_windowDialogs;
     OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
-    win32::ClockChannelService m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
+    win32::ChannelSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;
@@ -82,8 +82,8 @@ void prepareToolkitEnvironment() {
     // The manifest declares the DPI awareness and the common controls; nothing to set here.
 }
 
-std::unique_ptr<RunningClock> findRunningClock(ClockKind kind) {
-    return win32::findChannelClock(kind);
+std::unique_ptr<RunningInstance> findRunningInstance(ClockKind kind) {
+    return win32::findChannelInstance(kind);
 }
 
 } // namespace nuvra

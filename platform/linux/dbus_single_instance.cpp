@@ -1,4 +1,4 @@
-#include "dbus_session_clock.h"
+#include "dbus_single_instance.h"
 
 #include "platform/platform.h"
 
@@ -16,8 +16,8 @@
 
 namespace nuvra {
 
-DBusClockService::DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
-                                   QDBusConnection bus, ClockKind kind)
+DBusSingleInstance::DBusSingleInstance(HandlerDispatch& dispatch, Diagnostics& diagnostics,
+                                       QDBusConnection bus, ClockKind kind)
     : m_dispatch(dispatch), m_bus(std::move(bus)), m_name(QString::fromLatin1(clockBusName(kind))) {
     if (!m_bus.isConnected())
         return;
@@ -48,11 +48,11 @@ DBusClockService::DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagn
                        "); other starts of the program will not reach this clock");
 }
 
-DBusClockService::~DBusClockService() {
+DBusSingleInstance::~DBusSingleInstance() {
     withdraw();
 }
 
-void DBusClockService::withdraw() {
+void DBusSingleInstance::withdraw() {
     if (!m_registered)
         return;
     m_registered = false;
@@ -60,13 +60,13 @@ void DBusClockService::withdraw() {
     m_bus.interface()->unregisterService(m_name);
 }
 
-void DBusClockService::setRequests(ArmRequest arm, Handler disarm, Handler show) {
+void DBusSingleInstance::setRequests(ArmRequest arm, Handler disarm, Handler show) {
     m_arm = std::move(arm);
     m_disarm = std::move(disarm);
     m_show = std::move(show);
 }
 
-void DBusClockService::publish(const ClockState& state) {
+void DBusSingleInstance::publish(const ClockState& state) {
     if (state == m_state)
         return;
     QVariantMap changed;
@@ -87,8 +87,8 @@ void DBusClockService::publish(const ClockState& state) {
     m_bus.send(signal);
 }
 
-void DBusClockService::answerWhenRun(const std::string& name,
-                                     std::function<std::optional<std::string>()> request) {
+void DBusSingleInstance::answerWhenRun(const std::string& name,
+                                       std::function<std::optional<std::string>()> request) {
     setDelayedReply(true);
     auto refusal = std::make_shared<std::optional<std::string>>();
     m_dispatch.run(
@@ -107,7 +107,7 @@ void DBusClockService::answerWhenRun(const std::string& name,
         });
 }
 
-void DBusClockService::Arm(const QString& time, const QString& action) {
+void DBusSingleInstance::Arm(const QString& time, const QString& action) {
     answerWhenRun("arming the switch-off for another start of the program",
                   [this, time = time.toStdString(), action = action.toStdString()] {
                       return m_arm ? m_arm(time, action)
@@ -115,7 +115,7 @@ void DBusClockService::Arm(const QString& time, const QString& action) {
                   });
 }
 
-void DBusClockService::Disarm() {
+void DBusSingleInstance::Disarm() {
     answerWhenRun(m_disarm.name, [this]() -> std::optional<std::string> {
         if (!m_disarm.run)
             return text::ClockClosing;
@@ -124,7 +124,7 @@ void DBusClockService::Disarm() {
     });
 }
 
-void DBusClockService::Show() {
+void DBusSingleInstance::Show() {
     answerWhenRun(m_show.name, [this]() -> std::optional<std::string> {
         if (!m_show.run)
             return text::ClockClosing;
@@ -136,18 +136,18 @@ void DBusClockService::Show() {
 namespace {
 
 // Another start of the program: no window of its own, a connection of its own that ends with it.
-class DBusRunningClock : public RunningClock {
+class DBusRunningInstance : public RunningInstance {
 public:
-    DBusRunningClock()
+    DBusRunningInstance()
         : m_app(QCoreApplication::instance() ? nullptr
                                              : std::make_unique<QCoreApplication>(s_argc, s_argv)),
           m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                               QStringLiteral("nuvra-running-clock"))) {}
-    ~DBusRunningClock() override {
+    ~DBusRunningInstance() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("nuvra-running-clock"));
     }
 
-    explicit DBusRunningClock(ClockKind kind) : DBusRunningClock() {
+    explicit DBusRunningInstance(ClockKind kind) : DBusRunningInstance() {
         m_name = QString::fromLatin1(clockBusName(kind));
     }
 
@@ -220,8 +220,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunningClock> findRunningClock(ClockKind kind) {
-    auto clock = std::make_unique<DBusRunningClock>(kind);
+std::unique_ptr<RunningInstance> findRunningInstance(ClockKind kind) {
+    auto clock = std::make_unique<DBusRunningInstance>(kind);
     if (!clock->running())
         return nullptr;
     return clock;

@@ -30,9 +30,9 @@ enum class SessionClaim {
 
 // The running clock as the session reaches it. A binding runs the requests as window handlers
 // and answers each caller when its handler has run: done, refused, or failed.
-class ClockService {
+class SingleInstance {
 public:
-    virtual ~ClockService() = default;
+    virtual ~SingleInstance() = default;
     virtual SessionClaim claim() const = 0;
     virtual void setRequests(ArmRequest arm, Handler disarm, Handler show) = 0;
     // The state as it now stands; the binding tells the session when it changes.
@@ -47,9 +47,9 @@ enum class ClockKind { Real, Simulated };
 
 // The clock already running in this session, from another start of the program. Each call
 // throws PlatformError when the running clock cannot be reached or fails to answer.
-class RunningClock {
+class RunningInstance {
 public:
-    virtual ~RunningClock() = default;
+    virtual ~RunningInstance() = default;
     // `action` as a stored action's name, or empty: the running clock reads the request.
     virtual std::optional<std::string> arm(const std::string& time, const std::string& action) = 0;
     virtual void disarm() = 0;

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/handler_dispatch.h"
 #include "platform/services/diagnostics.h"
-#include "platform/services/session_clock.h"
+#include "platform/services/single_instance.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -26,7 +26,7 @@ inline constexpr const char* ClockInterface = "io.github.nuvra.Nuvra1";
 // The error an Arm refused for its time or action answers with; its message is the refusal.
 inline constexpr const char* ClockRefusedError = "io.github.nuvra.Nuvra1.Error.Refused";
 
-class DBusClockService : public QObject, protected QDBusContext, public ClockService {
+class DBusSingleInstance : public QObject, protected QDBusContext, public SingleInstance {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.nuvra.Nuvra1")
     Q_PROPERTY(bool Armed READ armed)
@@ -37,9 +37,9 @@ public:
     // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
     // then says whether this clock is the session's. A bus that is not there is passed over in
     // silence, a name that cannot be asked for is reported.
-    DBusClockService(HandlerDispatch& dispatch, Diagnostics& diagnostics, QDBusConnection bus,
-                     ClockKind kind = ClockKind::Real);
-    ~DBusClockService() override;
+    DBusSingleInstance(HandlerDispatch& dispatch, Diagnostics& diagnostics, QDBusConnection bus,
+                       ClockKind kind = ClockKind::Real);
+    ~DBusSingleInstance() override;
 
     SessionClaim claim() const override { return m_claim; }
     void setRequests(ArmRequest arm, Handler disarm, Handler show) override;

@@ -2,9 +2,9 @@
 // handles its messages, as the window's thread does, and another start's end on the test's.
 
 #include "platform/services/platform_error.h"
-#include "platform/win32/clock_channel.h"
-#include "platform/win32/clock_channel_caller.h"
-#include "platform/win32/clock_channel_service.h"
+#include "platform/win32/channel_running_instance.h"
+#include "platform/win32/channel_single_instance.h"
+#include "platform/win32/instance_channel.h"
 #include "platform/win32/session_mutex.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +28,13 @@ public:
 // `hung` keeps the thread from reading them at all until then.
 class ClockThread {
 public:
-    explicit ClockThread(std::function<void(ClockChannelService&)> prepare, bool hung = false,
+    explicit ClockThread(std::function<void(ChannelSingleInstance&)> prepare, bool hung = false,
                          ClockKind kind = ClockKind::Real)
         : m_hung(hung) {
         std::promise<void> ready;
         auto started = ready.get_future();
         m_thread = std::thread([this, prepare, kind, &ready] {
-            ClockChannelService service(m_dispatch, diagnostics, kind);
+            ChannelSingleInstance service(m_dispatch, diagnostics, kind);
             claim = service.claim();
             prepare(service);
             m_threadId = GetCurrentThreadId();
@@ -78,8 +78,8 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     std::vector<Armed> armed;
     int disarmed = 0;
     int shown = 0;
-    ClockChannelService* published = nullptr;
-    ClockThread clock([&](ClockChannelService& service) {
+    ChannelSingleInstance* published = nullptr;
+    ClockThread clock([&](ChannelSingleInstance& service) {
         published = &service;
         service.setRequests(
             [&](const std::string& time, const std::string& action) {
@@ -89,7 +89,7 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
             },
             {"disarming", [&] { ++disarmed; }}, {"showing", [&] { ++shown; }});
     });
-    const auto running = findChannelClock(ClockKind::Real);
+    const auto running = findChannelInstance(ClockKind::Real);
     ASSERT_NE(running, nullptr);
 
     EXPECT_EQ(running->arm(" 7.05", "reboot"), std::nullopt);
@@ -123,14 +123,14 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
 }
 
 TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
-    ClockThread clock([](ClockChannelService& service) {
+    ClockThread clock([](ChannelSingleInstance& service) {
         service.setRequests(
             [](const std::string&, const std::string&) -> std::optional<std::string> {
                 throw PlatformError("no box");
             },
             {"disarming", [] { throw PlatformError("no timer"); }}, {"showing", [] {}});
     });
-    const auto running = findChannelClock(ClockKind::Real);
+    const auto running = findChannelInstance(ClockKind::Real);
     ASSERT_NE(running, nullptr);
     try {
         running->disarm();
@@ -144,8 +144,8 @@ TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
 }
 
 TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
-    ClockThread clock([](ClockChannelService&) {}, true);
-    const auto running = findChannelClock(ClockKind::Real);
+    ClockThread clock([](ChannelSingleInstance&) {}, true);
+    const auto running = findChannelInstance(ClockKind::Real);
     ASSERT_NE(running, nullptr);
     try {
         running->state();
@@ -157,28 +157,28 @@ TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
 
 TEST(ClockChannel, ASecondClockOfTheSessionLearnsTheNameIsTakenAndTheFirstStaysReached) {
     int firstShown = 0;
-    auto first = std::make_unique<ClockThread>([&](ClockChannelService& service) {
+    auto first = std::make_unique<ClockThread>([&](ChannelSingleInstance& service) {
         service.setRequests({}, {}, {"showing", [&] { ++firstShown; }});
     });
     EXPECT_EQ(first->claim, SessionClaim::Held);
     {
-        ClockThread second([](ClockChannelService& service) {
+        ClockThread second([](ChannelSingleInstance& service) {
             service.setRequests({}, {}, {"showing", [] { ADD_FAILURE() << "the second shown"; }});
         });
         EXPECT_EQ(second.claim, SessionClaim::TakenByAnother);
-        findChannelClock(ClockKind::Real)->show();
+        findChannelInstance(ClockKind::Real)->show();
         EXPECT_EQ(firstShown, 1);
     }
     EXPECT_TRUE(first->diagnostics.lines.empty());
     first.reset();
-    EXPECT_EQ(findChannelClock(ClockKind::Real), nullptr) << "the name outlived the clock";
+    EXPECT_EQ(findChannelInstance(ClockKind::Real), nullptr) << "the name outlived the clock";
 }
 
 // An arming that names as its answer window anything but a reply window of the program's is
 // dropped unread: the clock sends its refusal to no window a caller picks, and waits on none.
 TEST(ClockChannel, AnArmingWithAStrangeAnswerWindowIsDropped) {
     int armed = 0;
-    ClockThread clock([&](ClockChannelService& service) {
+    ClockThread clock([&](ChannelSingleInstance& service) {
         service.setRequests(
             [&](const std::string&, const std::string&) -> std::optional<std::string> {
                 ++armed;
@@ -213,20 +213,20 @@ TEST(ClockChannel, AnArmingWithAStrangeAnswerWindowIsDropped) {
 // A simulated clock holds a name of its own: neither reaches the other.
 TEST(ClockChannel, ASimulatedClockAndARealOneDoNotReachEachOther) {
     int realShown = 0, simulatedShown = 0;
-    ClockThread real([&](ClockChannelService& service) {
+    ClockThread real([&](ChannelSingleInstance& service) {
         service.setRequests({}, {}, {"showing", [&] { ++realShown; }});
     });
     ClockThread simulated(
-        [&](ClockChannelService& service) {
+        [&](ChannelSingleInstance& service) {
             service.setRequests({}, {}, {"showing", [&] { ++simulatedShown; }});
         },
         false, ClockKind::Simulated);
     EXPECT_EQ(real.claim, SessionClaim::Held);
     EXPECT_EQ(simulated.claim, SessionClaim::Held);
-    findChannelClock(ClockKind::Simulated)->show();
+    findChannelInstance(ClockKind::Simulated)->show();
     EXPECT_EQ(simulatedShown, 1);
     EXPECT_EQ(realShown, 0);
-    findChannelClock(ClockKind::Real)->show();
+    findChannelInstance(ClockKind::Real)->show();
     EXPECT_EQ(realShown, 1);
     EXPECT_EQ(simulatedShown, 1);
 }
@@ -236,7 +236,7 @@ TEST(ClockChannel, ASimulatedClockAndARealOneDoNotReachEachOther) {
 // has ended.
 TEST(ClockChannel, ARequestWhileAHandlerRunsWaitsForIt) {
     std::vector<std::string> ran;
-    ClockThread clock([&](ClockChannelService& service) {
+    ClockThread clock([&](ChannelSingleInstance& service) {
         service.setRequests({}, {"disarming", [&] { ran.push_back("disarm"); }},
                             {"showing", [&] {
                                  ran.push_back("show begins");
@@ -251,9 +251,9 @@ TEST(ClockChannel, ARequestWhileAHandlerRunsWaitsForIt) {
                                  ran.push_back("show ends");
                              }});
     });
-    std::thread shower([] { findChannelClock(ClockKind::Real)->show(); });
+    std::thread shower([] { findChannelInstance(ClockKind::Real)->show(); });
     Sleep(150);
-    findChannelClock(ClockKind::Real)->disarm();
+    findChannelInstance(ClockKind::Real)->disarm();
     shower.join();
     EXPECT_EQ(ran, (std::vector<std::string>{"show begins", "show ends", "disarm"}));
 }

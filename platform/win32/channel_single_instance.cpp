@@ -1,8 +1,8 @@
-#include "clock_channel_service.h"
+#include "channel_single_instance.h"
 
-#include "clock_channel.h"
 #include "core/italian_texts.h"
 #include "core/shutdown_request.h"
+#include "instance_channel.h"
 #include "platform/services/platform_error.h"
 #include "wide_text.h"
 
@@ -25,9 +25,9 @@ bool isReplyWindow(HWND window) {
 }
 } // namespace
 
-class ClockChannelService::Window : public NativeWindow {
+class ChannelSingleInstance::Window : public NativeWindow {
 public:
-    Window(ClockChannelService& service, ClockKind kind) : m_service(service) {
+    Window(ChannelSingleInstance& service, ClockKind kind) : m_service(service) {
         Creation c;
         c.windowClass.lpszClassName = ClockChannelClass;
         c.parent = HWND_MESSAGE;
@@ -47,11 +47,11 @@ private:
         return m_service.answer(reinterpret_cast<HWND>(wParam), *data);
     }
 
-    ClockChannelService& m_service;
+    ChannelSingleInstance& m_service;
 };
 
-ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
-                                         ClockKind kind)
+ChannelSingleInstance::ChannelSingleInstance(HandlerDispatch& dispatch, Diagnostics& diagnostics,
+                                             ClockKind kind)
     : m_dispatch(dispatch), m_kind(kind) {
     // The clock runs on without its name: an armed switch-off matters more than other starts.
     try {
@@ -72,21 +72,21 @@ ClockChannelService::ClockChannelService(HandlerDispatch& dispatch, Diagnostics&
     }
 }
 
-ClockChannelService::~ClockChannelService() = default;
+ChannelSingleInstance::~ChannelSingleInstance() = default;
 
-void ClockChannelService::withdraw() {
+void ChannelSingleInstance::withdraw() {
     // The window before the name, so that no start finds a window whose clock has let go.
     m_window.reset();
     m_name.reset();
 }
 
-void ClockChannelService::setRequests(ArmRequest arm, Handler disarm, Handler show) {
+void ChannelSingleInstance::setRequests(ArmRequest arm, Handler disarm, Handler show) {
     m_arm = std::move(arm);
     m_disarm = std::move(disarm);
     m_show = std::move(show);
 }
 
-LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) {
+LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request) {
     const auto done = [](bool ran) {
         return static_cast<LRESULT>(ran ? ClockAnswer::Done : ClockAnswer::Failed);
     };
@@ -114,7 +114,7 @@ LRESULT ClockChannelService::answer(HWND caller, const COPYDATASTRUCT& request) 
     }
 }
 
-LRESULT ClockChannelService::arm(HWND caller, const std::string& text) {
+LRESULT ChannelSingleInstance::arm(HWND caller, const std::string& text) {
     // Handed on as sent: the clock reads the request, once.
     const ArmRequestText request = parseArmRequestText(text);
     std::optional<std::string> refusal;
@@ -129,7 +129,7 @@ LRESULT ClockChannelService::arm(HWND caller, const std::string& text) {
 }
 
 // The refusal's text goes back to the caller's window, then the answer says it was refused.
-LRESULT ClockChannelService::refuse(HWND caller, std::string refusal) {
+LRESULT ChannelSingleInstance::refuse(HWND caller, std::string refusal) {
     COPYDATASTRUCT reply{static_cast<ULONG_PTR>(ClockRequest::RefusalReply),
                          static_cast<DWORD>(refusal.size()), refusal.data()};
     DWORD_PTR ignored = 0;

@@ -1,6 +1,6 @@
-#include "clock_channel_caller.h"
+#include "channel_running_instance.h"
 
-#include "clock_channel.h"
+#include "instance_channel.h"
 #include "native_window.h"
 #include "session_mutex.h"
 #include "win32_error.h"
@@ -40,9 +40,9 @@ private:
     }
 };
 
-class ChannelRunningClock : public RunningClock {
+class ChannelRunningInstance : public RunningInstance {
 public:
-    explicit ChannelRunningClock(HWND clock) : m_clock(clock) {}
+    explicit ChannelRunningInstance(HWND clock) : m_clock(clock) {}
 
     std::optional<std::string> arm(const std::string& time, const std::string& action) override {
         m_replies.refusal.clear();
@@ -115,13 +115,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunningClock> findChannelClock(ClockKind kind) {
+std::unique_ptr<RunningInstance> findChannelInstance(ClockKind kind) {
     // Only the clock that holds the session's name keeps this window.
     HWND clock =
         FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName(kind).c_str());
     if (!clock)
         return nullptr;
-    return std::make_unique<ChannelRunningClock>(clock);
+    return std::make_unique<ChannelRunningInstance>(clock);
 }
 
 } // namespace nuvra::win32

@@ -9,7 +9,7 @@
 // waited for. Windows lets only windows of the same desktop reach the clock's.
 
 #include "core/clock_channel_codec.h"
-#include "platform/services/session_clock.h"
+#include "platform/services/single_instance.h"
 
 #include <optional>
 #include <string>

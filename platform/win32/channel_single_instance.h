@@ -7,19 +7,19 @@
 #include "native_window.h"
 #include "platform/runtime/handler_dispatch.h"
 #include "platform/services/diagnostics.h"
-#include "platform/services/session_clock.h"
+#include "platform/services/single_instance.h"
 #include "session_mutex.h"
 
 #include <memory>
 
 namespace nuvra::win32 {
 
-class ClockChannelService : public ClockService {
+class ChannelSingleInstance : public SingleInstance {
 public:
     // Takes the session's name for a clock of `kind`; claim() says whether it could.
-    ClockChannelService(HandlerDispatch& dispatch, Diagnostics& diagnostics,
-                        ClockKind kind = ClockKind::Real);
-    ~ClockChannelService() override;
+    ChannelSingleInstance(HandlerDispatch& dispatch, Diagnostics& diagnostics,
+                          ClockKind kind = ClockKind::Real);
+    ~ChannelSingleInstance() override;
 
     SessionClaim claim() const override { return m_claim; }
     void setRequests(ArmRequest arm, Handler disarm, Handler show) override;
