@@ -77,7 +77,7 @@ protected:
     std::optional<StandIn> m_standIn;
     ArmedProgram m_armed;
     NuvraProcess* m_nuvra = nullptr;
-    ClockWindow* m_window = nullptr;
+    WindowDriver* m_window = nullptr;
 };
 
 TEST_F(ArmedEvening, AsksToSwitchOffFromTheMinuteUntilDisarmed) {

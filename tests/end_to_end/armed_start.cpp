@@ -60,7 +60,7 @@ void launchArmed(ArmedProgram& armed, const ScratchHome& home, Launch launch) {
     }
     armed.nuvra.emplace(home, launch);
     ASSERT_TRUE(armed.nuvra->failure().empty()) << armed.nuvra->failure();
-    armed.window = ClockWindow::waitFor(armed.nuvra->pid(), 10s);
+    armed.window = WindowDriver::waitFor(armed.nuvra->pid(), 10s);
     ASSERT_TRUE(armed.window) << "nuvra showed no window within 10 s\n" << armed.nuvra->outputs();
     ASSERT_TRUE(armed.window->focus()) << "the clock window did not take the keyboard focus";
     armed.window->typeShutdownTime(ShutdownTime);

@@ -39,7 +39,7 @@ std::vector<LoggedCall> waitForPowerOffs(const StandIn& standIn, std::size_t cou
 
 struct ArmedProgram {
     std::optional<NuvraProcess> nuvra;
-    std::optional<ClockWindow> window;
+    std::optional<WindowDriver> window;
     // Its lead on an unloaded machine; the lead it is given is startLeadMs().
     long long leadMs = LeadMs;
     // The caption that says it is armed, for the action it is armed for.

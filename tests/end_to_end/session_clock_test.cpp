@@ -76,7 +76,7 @@ protected:
             << m_clock->outputs();
         // Found by the caption it starts with: an armed start's already announces the time.
         if (arguments.isEmpty()) {
-            m_window = ClockWindow::waitFor(m_clock->pid(), 10s);
+            m_window = WindowDriver::waitFor(m_clock->pid(), 10s);
             ASSERT_TRUE(m_window) << "nuvra showed no window\n" << m_clock->outputs();
         }
     }
@@ -90,7 +90,7 @@ protected:
 
     ScratchHome m_home;
     std::optional<NuvraProcess> m_clock;
-    std::optional<ClockWindow> m_window;
+    std::optional<WindowDriver> m_window;
 };
 
 TEST_F(SessionClock, ASecondStartRaisesTheRunningClockAndEnds) {

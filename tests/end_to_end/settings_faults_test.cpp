@@ -150,7 +150,7 @@ TEST_F(SettingsFileFaults, TheClockStartsNothingIsLostAndEveryReportNamesTheFile
 
         NuvraProcess nuvra(home, Launch{});
         ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-        const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+        const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
         ASSERT_TRUE(window) << "nuvra showed no window within 10 s\n" << nuvra.outputs();
         std::string error;
         if (canGrab) {

@@ -83,16 +83,16 @@ TEST_F(SettingsFile, HandColoursAreShownAndTheFileIsLeftAsItWas) {
 
     struct Case {
         const char* name;
-        std::function<void(NuvraProcess&, const ClockWindow&)> close;
+        std::function<void(NuvraProcess&, const WindowDriver&)> close;
     };
     const Case cases[] = {
         {"File > Exit",
-         [](NuvraProcess&, const ClockWindow& window) {
+         [](NuvraProcess&, const WindowDriver& window) {
              ASSERT_TRUE(window.focus());
              window.chooseFileExitByKeys();
          }},
         {"SIGTERM, as at logout",
-         [](NuvraProcess& nuvra, const ClockWindow&) { nuvra.terminate(); }},
+         [](NuvraProcess& nuvra, const WindowDriver&) { nuvra.terminate(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST_F(SettingsFile, HandColoursAreShownAndTheFileIsLeftAsItWas) {
 
         NuvraProcess nuvra(home, Launch{});
         ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-        const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+        const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
         ASSERT_TRUE(window) << "nuvra showed no window within 10 s\n" << nuvra.outputs();
         if (canGrab)
             expectHandsDrawnInStoredColours(window->id());

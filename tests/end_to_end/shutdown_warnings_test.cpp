@@ -83,7 +83,7 @@ TEST_F(ShutdownWarnings, BothComeAtTheirMinutesAndDisattivaOnTheWarningStopsTheS
         launch.clockOffsetFile = clockFile;
         NuvraProcess nuvra(home, launch);
         ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-        const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+        const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
         ASSERT_TRUE(window) << "no window\n" << nuvra.outputs();
         ASSERT_TRUE(window->focus());
         window->typeShutdownTime(ShutdownTime);
@@ -155,7 +155,7 @@ TEST_F(ShutdownWarnings, RimandaOnTheWarningMovesTheSwitchOffTenMinutesOn) {
     launch.clockOffsetFile = clockFile;
     NuvraProcess nuvra(home, launch);
     ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-    const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+    const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
     ASSERT_TRUE(window) << "no window\n" << nuvra.outputs();
     ASSERT_TRUE(window->focus());
     window->typeShutdownTime(ShutdownTime);

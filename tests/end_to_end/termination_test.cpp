@@ -37,22 +37,22 @@ TEST_F(Termination, ASignalInAnyStateWritesTheSettingsAndEndsWithZero) {
     struct Situation {
         const char* name;
         // Brings the program there from its start; false if it could not.
-        std::function<bool(const NuvraProcess&, const ClockWindow&)> reach;
+        std::function<bool(const NuvraProcess&, const WindowDriver&)> reach;
     };
     const Situation situations[] = {
         {"the set-time box open",
-         [](const NuvraProcess& nuvra, const ClockWindow& window) {
+         [](const NuvraProcess& nuvra, const WindowDriver& window) {
              window.chooseSetTimeByKeys();
              return waitForBox(nuvra.pid());
          }},
         {"a warning box open",
-         [](const NuvraProcess& nuvra, const ClockWindow& window) {
+         [](const NuvraProcess& nuvra, const WindowDriver& window) {
              window.typeShutdownTime("ab");
              window.clickCommandButton();
              return waitForBox(nuvra.pid());
          }},
         {"armed",
-         [](const NuvraProcess&, const ClockWindow& window) {
+         [](const NuvraProcess&, const WindowDriver& window) {
              // Hours away, so that nothing is typed while the test runs.
              const std::string later = QTime::currentTime()
                                            .addSecs(6 * 3600)
@@ -81,7 +81,7 @@ TEST_F(Termination, ASignalInAnyStateWritesTheSettingsAndEndsWithZero) {
             ASSERT_TRUE(home.failure().empty()) << home.failure();
             NuvraProcess nuvra(home, Launch{});
             ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-            const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+            const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
             ASSERT_TRUE(window) << "nuvra showed no window within 10 s\n" << nuvra.outputs();
             ASSERT_TRUE(window->focus());
             ASSERT_TRUE(situation.reach(nuvra, *window)) << nuvra.outputs();
@@ -107,7 +107,7 @@ TEST_F(Termination, TheDisplayGoingAwayEndsTheProgramAtOnceSayingSo) {
     launch.display = name;
     NuvraProcess nuvra(home, launch);
     ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-    ASSERT_TRUE(ClockWindow::waitFor(nuvra.pid(), 10s, name))
+    ASSERT_TRUE(WindowDriver::waitFor(nuvra.pid(), 10s, name))
         << "nuvra showed no window within 10 s\n"
         << nuvra.outputs();
 

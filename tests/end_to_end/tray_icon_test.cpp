@@ -82,7 +82,7 @@ TEST_F(TrayIcon, ComesWhenArmedWithTheCaptionAndItsDisattivaDisarmsAndTakesItAwa
     launch.clockStart = QStringLiteral("2030-01-01 21:59:30");
     NuvraProcess nuvra(m_home, launch);
     ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-    const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+    const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
     ASSERT_TRUE(window) << "no window\n" << nuvra.outputs();
     QThread::msleep(500);
     EXPECT_TRUE(tray->calls().empty()) << "an icon before arming:\n" << logOf(*tray);
@@ -124,7 +124,7 @@ TEST_F(NoTray, ArmingShowsNoIconAndSaysNothing) {
     ASSERT_TRUE(home.failure().empty()) << home.failure();
     NuvraProcess nuvra(home, Launch{});
     ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-    const auto window = ClockWindow::waitFor(nuvra.pid(), 10s);
+    const auto window = WindowDriver::waitFor(nuvra.pid(), 10s);
     ASSERT_TRUE(window) << "no window\n" << nuvra.outputs();
     ASSERT_TRUE(window->focus());
     // Hours away: no warning comes while the test runs.

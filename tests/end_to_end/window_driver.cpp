@@ -76,8 +76,8 @@ void answerBox(const std::string& text) {
     runXdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
-std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::milliseconds limit,
-                                                const QString& display) {
+std::optional<WindowDriver> WindowDriver::waitFor(long long pid, std::chrono::milliseconds limit,
+                                                  const QString& display) {
     const QDeadlineTimer deadline(limit);
     do {
         // Qt also keeps an unmapped 1 x 1 window named after the application; only the shown
@@ -103,19 +103,19 @@ std::optional<ClockWindow> ClockWindow::waitFor(long long pid, std::chrono::mill
                     height = std::stoi(line.substr(7));
             }
             if (geometry.exitCode == 0 && width > 0 && height > 0)
-                return ClockWindow(id, width, height);
+                return WindowDriver(id, width, height);
         }
         QThread::msleep(PollInterval.count());
     } while (!deadline.hasExpired());
     return std::nullopt;
 }
 
-std::string ClockWindow::caption() const {
+std::string WindowDriver::caption() const {
     return trimmed(runXdotool({QStringLiteral("getwindowname"), QString::number(m_id)}).output);
 }
 
-bool ClockWindow::waitForCaption(const std::string& expected,
-                                 std::chrono::milliseconds limit) const {
+bool WindowDriver::waitForCaption(const std::string& expected,
+                                  std::chrono::milliseconds limit) const {
     const QDeadlineTimer deadline(limit);
     while (caption() != expected) {
         if (deadline.hasExpired())
@@ -125,35 +125,35 @@ bool ClockWindow::waitForCaption(const std::string& expected,
     return true;
 }
 
-bool ClockWindow::focus() const {
+bool WindowDriver::focus() const {
     runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_id)});
     return focusedWindow() == m_id;
 }
 
-void ClockWindow::typeShutdownTime(const std::string& text) const {
+void WindowDriver::typeShutdownTime(const std::string& text) const {
     runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                 QString::fromStdString(text)});
 }
 
-void ClockWindow::clickCommandButton() const {
+void WindowDriver::clickCommandButton() const {
     const int menuBarHeight = m_height - DialHeight;
     runXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(m_id),
                 QString::number(CommandButtonX), QString::number(menuBarHeight + CommandButtonY),
                 QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void ClockWindow::chooseFileExitByKeys() const {
+void WindowDriver::chooseFileExitByKeys() const {
     runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                 QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
 }
 
-void ClockWindow::chooseSetTimeByKeys() const {
+void WindowDriver::chooseSetTimeByKeys() const {
     runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                 QStringLiteral("alt+o"), QStringLiteral("Return")});
 }
 
-std::string ClockWindow::describe() const {
+std::string WindowDriver::describe() const {
     return "window " + std::to_string(m_id) + ", " + std::to_string(m_width) + " x " +
            std::to_string(m_height) + " pixels";
 }

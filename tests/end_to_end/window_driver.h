@@ -36,12 +36,12 @@ inline constexpr const char* BoxTitle = "^Nuvra$";
 void answerBox(const std::string& text);
 
 // The clock window of one running nuvra.
-class ClockWindow {
+class WindowDriver {
 public:
     // The window of the process `pid` once it is shown; nothing if it is not within `limit`.
     // Looked for on the session's display, or on `display` when it is given.
-    static std::optional<ClockWindow> waitFor(long long pid, std::chrono::milliseconds limit,
-                                              const QString& display = {});
+    static std::optional<WindowDriver> waitFor(long long pid, std::chrono::milliseconds limit,
+                                               const QString& display = {});
 
     unsigned long id() const { return m_id; }
     std::string caption() const;
@@ -63,7 +63,7 @@ public:
     std::string describe() const;
 
 private:
-    ClockWindow(unsigned long id, int width, int height)
+    WindowDriver(unsigned long id, int width, int height)
         : m_id(id), m_width(width), m_height(height) {}
 
     unsigned long m_id;

@@ -25,11 +25,11 @@ protected:
         m_savedFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
         QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
         start();
-        form->clockTimer.setEnabled(false);
+        clockWindow->clockTimer.setEnabled(false);
         ASSERT_TRUE(waitFor([&] { return edit()->hasFocus(); }));
     }
     void TearDown() override {
-        form.reset();
+        clockWindow.reset();
         QGuiApplication::styleHints()->setCursorFlashTime(m_savedFlashTime);
     }
 

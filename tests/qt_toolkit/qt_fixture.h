@@ -40,8 +40,8 @@ struct QtBinding {
     static std::vector<ClockNotice<Toolkit>> clockNotices() {
         return {{"the clock was set", [](Toolkit& toolkit) { toolkit.wallClockChanged(); }}};
     }
-    static void setWindowState(Toolkit&, ClockWindow& form, WindowState state) {
-        form.window.setWindowState(state);
+    static void setWindowState(Toolkit&, ClockWindow& clockWindow, WindowState state) {
+        clockWindow.window.setWindowState(state);
     }
     static void click(Toolkit& toolkit, const char* button) {
         QTest::mouseClick(toolkit.widgetNamed(button), Qt::LeftButton);

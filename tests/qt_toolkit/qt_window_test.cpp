@@ -23,18 +23,20 @@ class QtWindow : public QtWindowTest {};
 
 TEST_F(QtWindow, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     start();
-    EXPECT_EQ(form->window.scaleWidth(), 6060);
-    EXPECT_EQ(form->window.scaleHeight(), 7890);
-    EXPECT_EQ(form->dial.left(), 0);
-    EXPECT_EQ(form->dial.top(), 0);
+    EXPECT_EQ(clockWindow->window.scaleWidth(), 6060);
+    EXPECT_EQ(clockWindow->window.scaleHeight(), 7890);
+    EXPECT_EQ(clockWindow->dial.left(), 0);
+    EXPECT_EQ(clockWindow->dial.top(), 0);
     const QWidget* client = toolkit.mainWidget()->findChild<QWidget*>("clientArea");
     ASSERT_TRUE(client);
     EXPECT_EQ(client->size(), QSize(404, 526));
     EXPECT_EQ(widget("dial")->geometry(), QRect(0, 0, 404, 526));
     const Screen& screen = toolkit.screen();
-    EXPECT_EQ(form->window.left(), std::trunc((screen.width() - form->window.width()) / 2));
-    EXPECT_EQ(form->window.top(), std::trunc((screen.height() - form->window.height()) / 2));
-    EXPECT_EQ(form->shutdownTimeBox.text(), "09:15");
+    EXPECT_EQ(clockWindow->window.left(),
+              std::trunc((screen.width() - clockWindow->window.width()) / 2));
+    EXPECT_EQ(clockWindow->window.top(),
+              std::trunc((screen.height() - clockWindow->window.height()) / 2));
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "09:15");
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Nuvra 2.1 ");
     EXPECT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
 }
@@ -44,7 +46,7 @@ TEST_F(QtWindow, TheHandsAppearWhereTheGeometrySays) {
     services.settings["Vantor/Hands/Mcolor"] = " 10"; // light green
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime().has_value(); }));
     QApplication::processEvents();
     auto* box = static_cast<qt::QtPictureBox*>(widget("dial"));
     const QImage shot = onScreen(box);
@@ -74,7 +76,7 @@ TEST_F(QtWindow, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     QWidget* client = toolkit.mainWidget()->findChild<QWidget*>("clientArea");
     const QPoint spot = widget("armButton")->geometry().center();
     EXPECT_EQ(client->childAt(spot), widget("armButton"));
-    form->disarmButton.setVisible(true);
+    clockWindow->disarmButton.setVisible(true);
     EXPECT_EQ(client->childAt(spot), widget("disarmButton"));
     EXPECT_TRUE(widget("disarmButton")->geometry().contains(widget("armButton")->geometry()));
     // promptBox lies over the first pixel column of shutdownTimeBox.
@@ -85,7 +87,7 @@ TEST_F(QtWindow, TheDisarmButtonCoversTheArmButtonForTheMouse) {
 TEST_F(QtWindow, TabVisitsTheControlsInDesignOrder) {
     start();
     ASSERT_TRUE(waitFor([&] { return widget("shutdownTimeBox")->hasFocus(); }));
-    form->disarmButton.setVisible(true);
+    clockWindow->disarmButton.setVisible(true);
     std::vector<std::string> visited;
     for (int i = 0; i < 5; ++i) {
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
@@ -100,19 +102,19 @@ TEST_F(QtWindow, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {
     auto* edit = static_cast<QLineEdit*>(widget("shutdownTimeBox"));
     edit->clear();
     QTest::keyClicks(edit, "22:00:00");
-    EXPECT_EQ(form->shutdownTimeBox.text(), "22:00");
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "22:00");
 }
 
 TEST_F(QtWindow, ClickingTheButtonsArmsAndDisarms) {
     start();
     QTest::mouseClick(widget("armButton"), Qt::LeftButton);
-    EXPECT_EQ(form->armButton.backColor(), Red);
-    EXPECT_TRUE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(clockWindow->armButton.backColor(), Red);
+    EXPECT_TRUE(clockWindow->shutdownWatcher.enabled());
     EXPECT_EQ(toolkit.mainWidget()->windowTitle(), "Spengo alle 09:15");
     ASSERT_TRUE(widget("disarmButton")->isVisible());
     QTest::mouseClick(widget("disarmButton"), Qt::LeftButton);
-    EXPECT_EQ(form->armButton.backColor(), Green);
-    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(clockWindow->armButton.backColor(), Green);
+    EXPECT_FALSE(clockWindow->shutdownWatcher.enabled());
     EXPECT_FALSE(widget("disarmButton")->isVisible());
 }
 
@@ -140,8 +142,8 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
         CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
         ~CaretHeldStill() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
     } caretHeldStill;
-    form->clockTimer.setEnabled(false);
-    form->onWatcherTick();
+    clockWindow->clockTimer.setEnabled(false);
+    clockWindow->onWatcherTick();
     PaintCounter counter;
     for (const char* name : {"promptBox", "shutdownTimeBox", "dial"})
         widget(name)->installEventFilter(&counter);
@@ -153,7 +155,7 @@ TEST_F(QtWindow, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     }));
     counter.paints = 0;
     for (int i = 0; i < 50; ++i) {
-        form->onWatcherTick();
+        clockWindow->onWatcherTick();
         QApplication::processEvents();
     }
     EXPECT_EQ(counter.paints, 0);
@@ -173,8 +175,8 @@ protected:
 
     void drawnOnceThenASecondOn() {
         start();
-        form->clockTimer.setEnabled(false);
-        form->onClockTick();
+        clockWindow->clockTimer.setEnabled(false);
+        clockWindow->onClockTick();
         QApplication::processEvents();
         static_cast<qt::QtPictureBox*>(widget("dial"))->paintTarget()->installEventFilter(&regions);
         time.setWallClock({2026, 12, 12, 9, 15, 46, 0});
@@ -183,7 +185,7 @@ protected:
 
 TEST_F(QtDialRepaint, ARedrawRepaintsOnlyWhereTheOldAndNewHandsLie) {
     drawnOnceThenASecondOn();
-    form->onClockTick();
+    clockWindow->onClockTick();
     ASSERT_TRUE(waitFor([&] { return !regions.painted.isEmpty(); }));
     QApplication::processEvents();
     long area = 0;
@@ -199,7 +201,7 @@ TEST_F(QtDialRepaint, ATimersRedrawIsPaintedWhenItsWakeUpEndsWithNothingPosted) 
     {
         // As the binding's timers run their handlers: the batch is the wake-up.
         const qt::DrawingBatch wakeUp;
-        form->onClockTick();
+        clockWindow->onClockTick();
         EXPECT_TRUE(regions.painted.isEmpty()) << "painted while the handler was still drawing";
     }
     // Painted at the batch's end, with no event left for another round of the loop.
@@ -221,7 +223,7 @@ class QtHandRepaint : public QtWindowTest {
 protected:
     void startStill() {
         start();
-        form->clockTimer.setEnabled(false);
+        clockWindow->clockTimer.setEnabled(false);
         box = static_cast<qt::QtPictureBox*>(widget("dial"));
         box->paintTarget()->installEventFilter(&regions);
     }
@@ -230,7 +232,7 @@ protected:
     // wake-up of the event loop, with nothing to wait for.
     void redrawAt(LocalDateTime t) {
         time.setWallClock(t);
-        form->drawHands(t); // even when the second is the same
+        clockWindow->drawHands(t); // even when the second is the same
         for (int i = 0; i < 3; ++i)
             QCoreApplication::sendPostedEvents();
     }

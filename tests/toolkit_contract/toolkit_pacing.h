@@ -32,16 +32,16 @@ protected:
 
     void startAndSettle() {
         this->start();
-        ASSERT_TRUE(this->waitFor([&] { return this->form->drawnTime().has_value(); }));
+        ASSERT_TRUE(this->waitFor([&] { return this->clockWindow->drawnTime().has_value(); }));
         Binding::runPending(this->toolkit);
     }
 
     void setWindowState(WindowState state) {
-        Binding::setWindowState(this->toolkit, *this->form, state);
+        Binding::setWindowState(this->toolkit, *this->clockWindow, state);
     }
 
     bool drawnSecondIs(int second) const {
-        const auto& drawn = this->form->drawnTime();
+        const auto& drawn = this->clockWindow->drawnTime();
         return drawn && drawn->second == second;
     }
 };
@@ -57,15 +57,15 @@ TYPED_TEST_P(ToolkitPacing, AChangedWallClockIsDrawnAtOnce) {
         notice.tell(this->toolkit);
         EXPECT_TRUE(this->waitFor([&] { return this->drawnSecondIs(second); },
                                   this->WellBeforeTheNextSecond));
-        EXPECT_EQ(this->form->drawnTime()->hour, 17);
+        EXPECT_EQ(this->clockWindow->drawnTime()->hour, 17);
     }
 }
 
 TYPED_TEST_P(ToolkitPacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnce) {
     this->startAndSettle();
-    const int drawn = this->form->drawnTime()->second;
+    const int drawn = this->clockWindow->drawnTime()->second;
     this->setWindowState(WindowState::Minimized);
-    ASSERT_EQ(this->form->window.windowState(), WindowState::Minimized);
+    ASSERT_EQ(this->clockWindow->window.windowState(), WindowState::Minimized);
     TypeParam::letTimePass(this->toolkit, this->time, 5000); // the hands would have moved
     EXPECT_FALSE(this->waitFor([&] { return !this->drawnSecondIs(drawn); }, 1300))
         << "the minimised clock ticked";
@@ -79,15 +79,15 @@ TYPED_TEST_P(ToolkitPacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnc
 
 TYPED_TEST_P(ToolkitPacing, ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOnce) {
     this->startAndSettle();
-    this->form->shutdownTimeBox.setText("22:00");
+    this->clockWindow->shutdownTimeBox.setText("22:00");
     TypeParam::click(this->toolkit, "armButton");
-    ASSERT_TRUE(this->form->shutdownWatcher.enabled());
-    ASSERT_EQ(this->form->window.windowState(), WindowState::Minimized);
+    ASSERT_TRUE(this->clockWindow->shutdownWatcher.enabled());
+    ASSERT_EQ(this->clockWindow->window.windowState(), WindowState::Minimized);
     // The watcher now waits for the minute boundary, 15 s away on the standing clock.
-    this->form->shutdownTimeBox.setText("09:15");
-    EXPECT_TRUE(this->waitFor([&] { return this->form->closingStageTimer.enabled(); },
+    this->clockWindow->shutdownTimeBox.setText("09:15");
+    EXPECT_TRUE(this->waitFor([&] { return this->clockWindow->closingStageTimer.enabled(); },
                               this->WellBeforeTheNextSecond));
-    this->form->onDisarmClicked();
+    this->clockWindow->onDisarmClicked();
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitPacing, AChangedWallClockIsDrawnAtOnce,

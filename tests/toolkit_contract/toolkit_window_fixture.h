@@ -16,7 +16,7 @@ protected:
     explicit ToolkitWindowTest(LocalDateTime start = Binding::startTime) : time(start) {}
 
     void start() {
-        form = std::make_unique<ClockWindow>(toolkit, services.services());
+        clockWindow = std::make_unique<ClockWindow>(toolkit, services.services());
         Binding::show(toolkit);
     }
 
@@ -29,7 +29,7 @@ protected:
     typename Binding::Parts parts{time};
     typename Binding::Toolkit& toolkit = parts.toolkit;
     fake::FakeServices& services = parts.services;
-    std::unique_ptr<ClockWindow> form;
+    std::unique_ptr<ClockWindow> clockWindow;
 };
 
 } // namespace nuvra::test

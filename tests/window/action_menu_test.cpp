@@ -8,7 +8,7 @@ namespace {
 class ActionMenu : public WindowTest {
 protected:
     void arm(const char* time) {
-        form->shutdownTimeBox.setText(time);
+        clockWindow->shutdownTimeBox.setText(time);
         toolkit.click("armButton");
     }
     bool checked(const char* item) const { return toolkit.menus().itemChecked(item); }
@@ -39,12 +39,12 @@ TEST_F(ActionMenu, TheChosenActionIsCheckedAloneAndArmedFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         toolkit.chooseMenu(c.item);
-        EXPECT_EQ(form->shutdownTimer().action(), c.action);
+        EXPECT_EQ(clockWindow->shutdownTimer().action(), c.action);
         toolkit.openMenu("optionsMenu");
         for (const char* item : {"poweroffItem", "rebootItem", "suspendItem", "hibernateItem"})
             EXPECT_EQ(checked(item), item == std::string(c.item)) << item;
         arm("22:00");
-        EXPECT_EQ(form->window.caption(), c.caption);
+        EXPECT_EQ(clockWindow->window.caption(), c.caption);
         toolkit.click("disarmButton");
     }
     EXPECT_EQ(toolkit.failures(), "");
@@ -56,14 +56,14 @@ TEST_F(ActionMenu, WhileArmedTheSubmenuIsGreyedAndTheActionStays) {
     arm("22:00");
     toolkit.chooseMenu("suspendItem");
     EXPECT_FALSE(enabled("actionMenu"));
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::Reboot);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::Reboot);
     EXPECT_TRUE(checked("rebootItem"));
-    EXPECT_EQ(form->window.caption(), "Riavvio alle 22:00");
+    EXPECT_EQ(clockWindow->window.caption(), "Riavvio alle 22:00");
 
     toolkit.click("disarmButton");
     toolkit.chooseMenu("suspendItem");
     EXPECT_TRUE(enabled("actionMenu"));
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::Suspend);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::Suspend);
     EXPECT_EQ(toolkit.failures(), "");
 }
 
@@ -72,13 +72,13 @@ TEST_F(ActionMenu, IbernaIsGreyedWhereTheSystemCannotHibernateAsTheMenuOpens) {
     start();
     toolkit.chooseMenu("hibernateItem");
     EXPECT_FALSE(enabled("hibernateItem"));
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::PowerOff);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::PowerOff);
     EXPECT_TRUE(checked("poweroffItem"));
 
     services.hibernateAllowed = true;
     toolkit.chooseMenu("hibernateItem");
     EXPECT_TRUE(enabled("hibernateItem"));
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::Hibernate);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::Hibernate);
     EXPECT_EQ(toolkit.failures(), "");
 }
 

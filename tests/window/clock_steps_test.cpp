@@ -79,19 +79,19 @@ TEST(ClockSteps, TheSequenceStartsWhenTheMinuteIsShownAndNeverOutsideIt) {
         fake::VirtualTime time(HalfAMinuteBefore);
         fake::FakeToolkit toolkit{time};
         fake::FakeServices services{time};
-        ClockWindow form(toolkit, services.services());
+        ClockWindow clockWindow(toolkit, services.services());
         toolkit.run();
 
         // Every time the watcher starts the first stage, and the wall clock then.
         std::vector<LocalDateTime> starts;
         bool firstStageOn = false;
         toolkit.setObserver([&](const std::string& handler) {
-            const bool on = form.closingStageTimer.enabled();
+            const bool on = clockWindow.closingStageTimer.enabled();
             if (handler == "shutdownWatcher" && on && !firstStageOn)
                 starts.push_back(time.wallClock());
             firstStageOn = on;
         });
-        form.shutdownTimeBox.setText("22:00");
+        clockWindow.shutdownTimeBox.setText("22:00");
         toolkit.click("armButton");
 
         toolkit.advance(c.step.afterMs);

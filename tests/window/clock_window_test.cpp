@@ -10,18 +10,18 @@ class ClockWindowTest : public WindowTest {};
 TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
     start();
     EXPECT_TRUE(toolkit.shown());
-    EXPECT_EQ(form->shutdownTimeBox.text(), "21:47");
-    EXPECT_EQ(form->dial.left(), 0);
-    EXPECT_EQ(form->dial.top(), 0);
-    EXPECT_EQ(form->window.scaleWidth(), 6060);
-    EXPECT_EQ(form->window.scaleHeight(), 7890);
-    EXPECT_EQ(form->window.left(), (1920 * 15 - form->window.width()) / 2);
-    EXPECT_EQ(form->window.caption(), "Nuvra 2.1 ");
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "21:47");
+    EXPECT_EQ(clockWindow->dial.left(), 0);
+    EXPECT_EQ(clockWindow->dial.top(), 0);
+    EXPECT_EQ(clockWindow->window.scaleWidth(), 6060);
+    EXPECT_EQ(clockWindow->window.scaleHeight(), 7890);
+    EXPECT_EQ(clockWindow->window.left(), (1920 * 15 - clockWindow->window.width()) / 2);
+    EXPECT_EQ(clockWindow->window.caption(), "Nuvra 2.1 ");
     EXPECT_EQ(picture().drawWidth(), 2);
     EXPECT_EQ(picture().scale().x1, -2);
     EXPECT_EQ(picture().scale().y2, 2);
-    EXPECT_EQ(form->hands().hour.length, 0.6f);
-    EXPECT_EQ(form->hands().second.length, 1.2f);
+    EXPECT_EQ(clockWindow->hands().hour.length, 0.6f);
+    EXPECT_EQ(clockWindow->hands().second.length, 1.2f);
     EXPECT_EQ(toolkit.tabOrder(), (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
                                                             "armButton", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
@@ -33,7 +33,7 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
 TEST_F(ClockWindowTest, ScreenSmallerThanTheWindowCentresTowardZero) {
     toolkit.setScreenSize(6060 + 8 * 15 - 301, 600 * 15);
     start();
-    EXPECT_EQ(form->window.left(), -150);
+    EXPECT_EQ(clockWindow->window.left(), -150);
 }
 
 TEST_F(ClockWindowTest, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
@@ -59,7 +59,7 @@ TEST_F(ClockWindowTest, HandsAreDrawnOncePerSecondInMinuteHourSecondOrder) {
     EXPECT_EQ(picture().timesCleared(), 1);
     toolkit.advance(100); // second 06 begins at 1000 ms
     EXPECT_EQ(picture().timesCleared(), 2);
-    EXPECT_EQ(form->drawnTime()->second, 6);
+    EXPECT_EQ(clockWindow->drawnTime()->second, 6);
     toolkit.advance(60'000);
     EXPECT_EQ(picture().timesCleared(), 62);
 }
@@ -71,9 +71,9 @@ TEST_F(ClockWindowTest, ATickInTheSameSecondDrawsNothingEvenIfTheClockJumped) {
     time.setWallClock({2026, 12, 12, 8, 15, 5, 200}); // a set-time to the same second value
     toolkit.advance(100);
     EXPECT_EQ(picture().timesCleared(), drawn);
-    EXPECT_EQ(form->drawnTime()->hour, 21);
+    EXPECT_EQ(clockWindow->drawnTime()->hour, 21);
     toolkit.advance(800);
-    EXPECT_EQ(form->drawnTime()->hour, 8);
+    EXPECT_EQ(clockWindow->drawnTime()->hour, 8);
 }
 
 TEST_F(ClockWindowTest, AStartInSecondZeroDrawsAtTheFirstTick) {
@@ -81,17 +81,17 @@ TEST_F(ClockWindowTest, AStartInSecondZeroDrawsAtTheFirstTick) {
     start();
     toolkit.advance(100);
     EXPECT_EQ(picture().timesCleared(), 1);
-    ASSERT_TRUE(form->drawnTime());
-    EXPECT_EQ(form->drawnTime()->second, 0);
+    ASSERT_TRUE(clockWindow->drawnTime());
+    EXPECT_EQ(clockWindow->drawnTime()->second, 0);
 }
 
 TEST_F(ClockWindowTest, TheHourChangeIsNeverTorn) {
     time.setWallClock({2026, 12, 12, 10, 59, 59, 950});
     start();
     toolkit.advance(100); // ticks at 10:59:59.950 and as 11:00:00 begins
-    EXPECT_EQ(form->drawnTime()->hour, 11);
-    EXPECT_EQ(form->drawnTime()->minute, 0);
-    EXPECT_EQ(form->drawnTime()->second, 0);
+    EXPECT_EQ(clockWindow->drawnTime()->hour, 11);
+    EXPECT_EQ(clockWindow->drawnTime()->minute, 0);
+    EXPECT_EQ(clockWindow->drawnTime()->second, 0);
 }
 
 TEST_F(ClockWindowTest, ExitAndCloseBoxBothUnloadAndEnd) {
@@ -113,9 +113,9 @@ TEST_F(ClockWindowTest, AFailingHandlerIsReportedOnceAndTheLoopGoesOn) {
     toolkit.advance(100);
     // Every key text fails: the first stage fails at each tick, but the clock keeps drawing.
     services.failKeys = "no keyboard";
-    form->shutdownTimeBox.setText("21:47");
+    clockWindow->shutdownTimeBox.setText("21:47");
     toolkit.click("armButton");
-    form->window.setWindowState(WindowState::Normal); // shown again, so the clock draws
+    clockWindow->window.setWindowState(WindowState::Normal); // shown again, so the clock draws
     toolkit.advance(5000);
     const std::string failures = toolkit.failures();
     EXPECT_NE(failures.find("closing the active window before the switch-off failed: no keyboard"),

@@ -74,11 +74,11 @@ TEST_F(HandColors, StoredTextsLoadAndOnlyChangedOnesAreWrittenOnClose) {
         fake::FakeServices sv{t};
         for (const auto& [key, value] : c.before)
             sv.settings["Vantor/Hands/" + key] = value;
-        ClockWindow form(tk, sv.services());
+        ClockWindow clockWindow(tk, sv.services());
         tk.run();
-        EXPECT_EQ(form.hands().hour.color, c.hour);
-        EXPECT_EQ(form.hands().minute.color, c.minute);
-        EXPECT_EQ(form.hands().second.color, c.second);
+        EXPECT_EQ(clockWindow.hands().hour.color, c.hour);
+        EXPECT_EQ(clockWindow.hands().minute.color, c.minute);
+        EXPECT_EQ(clockWindow.hands().second.color, c.second);
         tk.clickWindowCloseButton();
         std::vector<std::string> writes;
         for (const fake::TraceEntry& entry : sv.trace)
@@ -102,7 +102,7 @@ TEST_F(HandColors, AnOutOfRangeIndexIsDrawnBlack) {
 TEST_F(HandColors, AnUnreadableTextLoadsAsZeroAndIsReportedOnceWithItsPlace) {
     stored("Hcolor") = "rosso";
     start();
-    EXPECT_EQ(form->hands().hour.color, 0);
+    EXPECT_EQ(clockWindow->hands().hour.color, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("Vantor/Hands/Hcolor is \"rosso\""), std::string::npos)
         << services.diagnostics[0];
@@ -114,8 +114,8 @@ TEST_F(HandColors, AnUnreadableStoreStillStartsTheClockAndIsLeftAlone) {
     services.failSettingsReads = true;
     start();
     EXPECT_TRUE(toolkit.shown());
-    EXPECT_EQ(form->hands().hour.color, 0);
-    EXPECT_EQ(form->hands().second.color, 0);
+    EXPECT_EQ(clockWindow->hands().hour.color, 0);
+    EXPECT_EQ(clockWindow->hands().second.color, 0);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("cannot be read"), std::string::npos);
     toolkit.chooseMenu("exitItem");

@@ -56,7 +56,7 @@ TEST_F(KeptAction, TheStoredActionIsChosenAtStartAndWrittenOnCloseOnlyWhenItChan
 TEST_F(KeptAction, AnUnknownTextIsReportedWithItsPlaceTakenAsPoweroffAndLeftAsItIs) {
     services.settings[ActionKey] = "Reboot";
     start();
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::PowerOff);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::PowerOff);
     ASSERT_EQ(services.diagnostics.size(), 1u);
     EXPECT_NE(services.diagnostics[0].find("Vantor/Shutdown/Action is \"Reboot\""),
               std::string::npos)
@@ -69,7 +69,7 @@ TEST_F(KeptAction, AnUnknownTextIsReportedWithItsPlaceTakenAsPoweroffAndLeftAsIt
 TEST_F(KeptAction, UnreadableSettingsAreReportedOnceAndNeverWritten) {
     services.failSettingsReads = true;
     start();
-    EXPECT_EQ(form->shutdownTimer().action(), ShutdownAction::PowerOff);
+    EXPECT_EQ(clockWindow->shutdownTimer().action(), ShutdownAction::PowerOff);
     EXPECT_EQ(services.diagnostics.size(), 1u);
     toolkit.chooseMenu("rebootItem");
     toolkit.clickWindowCloseButton();

@@ -50,8 +50,9 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
         SCOPED_TRACE(c.time);
         EXPECT_EQ(arm(c.time, c.action), c.refusal);
         EXPECT_EQ(services.session.published, c.state);
-        EXPECT_EQ(form->shutdownTimeBox.text(), c.box);
-        EXPECT_EQ(form->window.caption(), text::armedCaption(c.state.shutdownTime, c.state.action));
+        EXPECT_EQ(clockWindow->shutdownTimeBox.text(), c.box);
+        EXPECT_EQ(clockWindow->window.caption(),
+                  text::armedCaption(c.state.shutdownTime, c.state.action));
     }
     EXPECT_EQ(messages(), 0);
 
@@ -59,7 +60,7 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
     EXPECT_EQ(services.session.published, (ClockState{false, "", ShutdownAction::Suspend}));
     services.hibernateAllowed = false;
     EXPECT_EQ(arm("23:00", "hibernate"), std::optional<std::string>(text::HibernateUnavailable));
-    EXPECT_FALSE(form->shutdownTimer().armed());
+    EXPECT_FALSE(clockWindow->shutdownTimer().armed());
     EXPECT_EQ(toolkit.failures(), "");
 }
 
@@ -68,13 +69,13 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
 TEST_F(SessionRequests, ClosingWithdrawsTheClockAndRefusesWhatStillComes) {
     start();
     ASSERT_EQ(arm("+10"), std::nullopt);
-    ASSERT_TRUE(form->shutdownTimer().armed());
+    ASSERT_TRUE(clockWindow->shutdownTimer().armed());
     toolkit.chooseMenu("exitItem");
     EXPECT_TRUE(services.session.withdrawn);
-    EXPECT_EQ(form->shutdownTimer().stage(), ShutdownStage::Ended);
-    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(clockWindow->shutdownTimer().stage(), ShutdownStage::Ended);
+    EXPECT_FALSE(clockWindow->shutdownWatcher.enabled());
     EXPECT_EQ(arm("22:30", "reboot"), std::optional<std::string>("Nuvra si sta chiudendo"));
-    EXPECT_EQ(form->shutdownTimer().stage(), ShutdownStage::Ended);
+    EXPECT_EQ(clockWindow->shutdownTimer().stage(), ShutdownStage::Ended);
     EXPECT_FALSE(services.session.published.armed);
 }
 

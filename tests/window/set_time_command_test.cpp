@@ -72,8 +72,8 @@ TEST_F(SetTimeCommand, TheDateStaysAndTheHandsFollowAtTheNextSecond) {
     EXPECT_EQ(now.day, 12);
     EXPECT_EQ(now.hour, 23);
     toolkit.advance(1100);
-    EXPECT_EQ(form->drawnTime()->hour, 23);
-    EXPECT_EQ(form->drawnTime()->minute, 59);
+    EXPECT_EQ(clockWindow->drawnTime()->hour, 23);
+    EXPECT_EQ(clockWindow->drawnTime()->minute, 59);
 }
 
 TEST_F(SetTimeCommand, ARefusalSaysWhyInsteadOfBlamingTheTime) {
@@ -86,11 +86,11 @@ TEST_F(SetTimeCommand, ARefusalSaysWhyInsteadOfBlamingTheTime) {
 }
 
 TEST_F(SetTimeCommand, SettingTheClockIntoTheArmedMinuteTriggersAtTheNextTick) {
-    form->shutdownTimeBox.setText("22:00");
+    clockWindow->shutdownTimeBox.setText("22:00");
     toolkit.click("armButton");
     choose({"22:00:10"});
     toolkit.advance(20);
-    EXPECT_TRUE(form->closingStageTimer.enabled());
+    EXPECT_TRUE(clockWindow->closingStageTimer.enabled());
 }
 
 } // namespace

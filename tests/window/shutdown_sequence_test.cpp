@@ -25,17 +25,17 @@ protected:
     }
 
     StageTimers timers() const {
-        return {form->shutdownWatcher.enabled(), form->closingStageTimer.enabled(),
-                form->powerOffStageTimer.enabled(), form->sleepRetryTimer.enabled()};
+        return {clockWindow->shutdownWatcher.enabled(), clockWindow->closingStageTimer.enabled(),
+                clockWindow->powerOffStageTimer.enabled(), clockWindow->sleepRetryTimer.enabled()};
     }
 
     ShutdownStage state() const {
-        EXPECT_EQ(timers(), timersOf(form->shutdownTimer().stage()));
-        return form->shutdownTimer().stage();
+        EXPECT_EQ(timers(), timersOf(clockWindow->shutdownTimer().stage()));
+        return clockWindow->shutdownTimer().stage();
     }
 
     void arm(const std::string& at) {
-        form->shutdownTimeBox.setText(at);
+        clockWindow->shutdownTimeBox.setText(at);
         toolkit.click("armButton");
     }
 
@@ -51,17 +51,17 @@ protected:
 
 private:
     void checkTimers() {
-        EXPECT_EQ(timers(), timersOf(form->shutdownTimer().stage()));
+        EXPECT_EQ(timers(), timersOf(clockWindow->shutdownTimer().stage()));
         ++transitionsChecked;
     }
 };
 
 TEST_F(ShutdownSequence, TheArmedEveningFromArmingToOneMinuteAfter) {
     arm("22:00");
-    EXPECT_EQ(form->window.caption(), "Spengo alle 22:00");
-    EXPECT_EQ(form->window.windowState(), WindowState::Minimized);
-    EXPECT_EQ(form->armButton.backColor(), Red);
-    EXPECT_TRUE(form->disarmButton.visible());
+    EXPECT_EQ(clockWindow->window.caption(), "Spengo alle 22:00");
+    EXPECT_EQ(clockWindow->window.windowState(), WindowState::Minimized);
+    EXPECT_EQ(clockWindow->armButton.backColor(), Red);
+    EXPECT_TRUE(clockWindow->disarmButton.visible());
     EXPECT_EQ(state(), ShutdownStage::Watching);
 
     toolkit.advance(1999);
@@ -117,10 +117,10 @@ TEST_F(ShutdownSequence, DisarmingStopsEveryStateAtOnce) {
         ASSERT_EQ(state(), c.before);
         toolkit.click("disarmButton");
         EXPECT_EQ(state(), ShutdownStage::Disarmed);
-        EXPECT_EQ(form->armButton.backColor(), Green);
-        EXPECT_FALSE(form->disarmButton.visible());
+        EXPECT_EQ(clockWindow->armButton.backColor(), Green);
+        EXPECT_FALSE(clockWindow->disarmButton.visible());
         // The caption and the window state stay as arming left them.
-        EXPECT_EQ(form->window.caption(), "Spengo alle 22:00");
+        EXPECT_EQ(clockWindow->window.caption(), "Spengo alle 22:00");
         const std::size_t traced = services.trace.size();
         toolkit.advance(10'000);
         EXPECT_EQ(services.trace.size(), traced);
@@ -147,11 +147,11 @@ TEST_F(ShutdownSequence, SnoozeStopsEveryStateAndArmsTenMinutesLater) {
         arm("22:00");
         toolkit.advance(c.armedFor);
         ASSERT_EQ(state(), c.before);
-        form->onSnoozeChosen();
+        clockWindow->onSnoozeChosen();
         EXPECT_EQ(state(), ShutdownStage::Watching);
-        EXPECT_EQ(form->shutdownTimeBox.text(), "22:10");
-        EXPECT_EQ(form->window.caption(), "Spengo alle 22:10");
-        EXPECT_EQ(form->armButton.backColor(), Red);
+        EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "22:10");
+        EXPECT_EQ(clockWindow->window.caption(), "Spengo alle 22:10");
+        EXPECT_EQ(clockWindow->armButton.backColor(), Red);
         const std::size_t traced = services.trace.size();
         toolkit.advance(9 * 60'000);
         EXPECT_EQ(services.trace.size(), traced) << "nothing until 22:10";
@@ -167,10 +167,10 @@ TEST_F(ShutdownSequence, ArmingAgainEndsTheRunningSequenceAndArmsAfresh) {
     arm("22:00");
     toolkit.advance(2600);
     ASSERT_EQ(state(), ShutdownStage::Closing);
-    form->shutdownTimeBox.setText("23:15");
+    clockWindow->shutdownTimeBox.setText("23:15");
     toolkit.click("armButton");
     EXPECT_EQ(state(), ShutdownStage::Watching);
-    EXPECT_EQ(form->window.caption(), "Spengo alle 23:15");
+    EXPECT_EQ(clockWindow->window.caption(), "Spengo alle 23:15");
     const std::size_t asked = services.trace.size();
     toolkit.advance(60'000);
     EXPECT_EQ(services.trace.size(), asked) << "no key and no power-off request after";
@@ -179,10 +179,10 @@ TEST_F(ShutdownSequence, ArmingAgainEndsTheRunningSequenceAndArmsAfresh) {
 }
 
 TEST_F(ShutdownSequence, DisarmWithNothingArmedOnlyHidesTheButton) {
-    form->disarmButton.setVisible(true);
+    clockWindow->disarmButton.setVisible(true);
     toolkit.click("disarmButton");
-    EXPECT_FALSE(form->disarmButton.visible());
-    EXPECT_EQ(form->armButton.backColor(), Green);
+    EXPECT_FALSE(clockWindow->disarmButton.visible());
+    EXPECT_EQ(clockWindow->armButton.backColor(), Green);
 }
 
 TEST_F(ShutdownSequence, ArmingInTheStartUpMinuteTriggersAtOnce) {
@@ -219,14 +219,14 @@ TEST_F(ShutdownSequence, TextsThatCanNeverMatchAreRefusedWithAWarning) {
         SCOPED_TRACE(c.typed);
         arm(c.typed);
         if (c.armedAs) {
-            EXPECT_EQ(form->shutdownTimeBox.text(), c.armedAs);
-            EXPECT_EQ(form->window.caption(), std::string("Spengo alle ") + c.armedAs);
+            EXPECT_EQ(clockWindow->shutdownTimeBox.text(), c.armedAs);
+            EXPECT_EQ(clockWindow->window.caption(), std::string("Spengo alle ") + c.armedAs);
             EXPECT_EQ(state(), ShutdownStage::Watching);
             EXPECT_TRUE(only("message").empty());
             toolkit.click("disarmButton");
         } else {
             EXPECT_EQ(state(), ShutdownStage::Disarmed);
-            EXPECT_EQ(form->armButton.backColor(), Green);
+            EXPECT_EQ(clockWindow->armButton.backColor(), Green);
             EXPECT_EQ(services.trace.back(),
                       (TraceEntry{time.elapsedMs(), "message",
                                   std::string("Nuvra: Orario inserito non valido... ") + c.typed}));
@@ -243,9 +243,9 @@ TEST_F(ShutdownSequence, ExitWhileArmedEndsWithoutAShutdown) {
 }
 
 TEST_F(ShutdownSequence, RestartingAsksToRestartWhereTheSwitchOffWouldBe) {
-    form->onActionChosen(ShutdownAction::Reboot);
+    clockWindow->onActionChosen(ShutdownAction::Reboot);
     arm("22:00");
-    EXPECT_EQ(form->window.caption(), "Riavvio alle 22:00");
+    EXPECT_EQ(clockWindow->window.caption(), "Riavvio alle 22:00");
     toolkit.advance(2500); // 22:00:00.500: the first stage
     EXPECT_THAT(only("reboot"), ElementsAre(TraceEntry{2500, "reboot", ""}));
     EXPECT_EQ(only("keys").size(), 5u);
@@ -257,23 +257,23 @@ TEST_F(ShutdownSequence, RestartingAsksToRestartWhereTheSwitchOffWouldBe) {
 // No keys reach the windows; the request goes out once, at the minute, and a machine that takes
 // it wakes to a disarmed clock whose caption no longer announces the time.
 TEST_F(ShutdownSequence, ASuspendTakenDisarmsTheClock) {
-    const std::string unarmedCaption = form->window.caption();
-    form->onActionChosen(ShutdownAction::Suspend);
+    const std::string unarmedCaption = clockWindow->window.caption();
+    clockWindow->onActionChosen(ShutdownAction::Suspend);
     arm("22:00");
-    EXPECT_EQ(form->window.caption(), "Sospendo alle 22:00");
+    EXPECT_EQ(clockWindow->window.caption(), "Sospendo alle 22:00");
     toolkit.advance(2000);
     EXPECT_THAT(services.trace, ElementsAre(TraceEntry{2000, "suspend", "accepted"}));
     EXPECT_EQ(state(), ShutdownStage::Disarmed);
-    EXPECT_EQ(form->window.caption(), unarmedCaption);
-    EXPECT_EQ(form->armButton.backColor(), Green);
-    EXPECT_FALSE(form->disarmButton.visible());
+    EXPECT_EQ(clockWindow->window.caption(), unarmedCaption);
+    EXPECT_EQ(clockWindow->armButton.backColor(), Green);
+    EXPECT_FALSE(clockWindow->disarmButton.visible());
     toolkit.advance(15 * 60'000);
     EXPECT_EQ(services.trace.size(), 1u);
 }
 
 TEST_F(ShutdownSequence, ARefusedHibernateIsAskedEveryHalfMinuteForTenMinutes) {
     services.acceptSleep = false;
-    form->onActionChosen(ShutdownAction::Hibernate);
+    clockWindow->onActionChosen(ShutdownAction::Hibernate);
     arm("22:00");
     toolkit.advance(30 * 60'000);
     const std::vector<TraceEntry> asked = only("hibernate");
@@ -282,12 +282,12 @@ TEST_F(ShutdownSequence, ARefusedHibernateIsAskedEveryHalfMinuteForTenMinutes) {
         EXPECT_EQ(asked[i].ms, 2000 + static_cast<std::int64_t>(i) * 30'000);
     EXPECT_EQ(services.trace.size(), asked.size()) << "no keys, nothing else";
     EXPECT_EQ(state(), ShutdownStage::Disarmed);
-    EXPECT_EQ(form->armButton.backColor(), Green);
+    EXPECT_EQ(clockWindow->armButton.backColor(), Green);
 }
 
 TEST_F(ShutdownSequence, TheActionCannotChangeWhileArmed) {
     arm("22:00");
-    form->onActionChosen(ShutdownAction::Suspend);
+    clockWindow->onActionChosen(ShutdownAction::Suspend);
     toolkit.advance(3000);
     EXPECT_FALSE(only("power-off").empty());
     EXPECT_TRUE(only("suspend").empty());
@@ -306,7 +306,7 @@ namespace {
 struct Window {
     fake::FakeToolkit& toolkit;
     fake::FakeServices& services;
-    ClockWindow& form;
+    ClockWindow& clockWindow;
 };
 
 struct AwaitedKeysCase {
@@ -327,7 +327,7 @@ std::function<void(Window)> viaDispatch(const char* name, std::function<void(Win
 const AwaitedKeysCase awaitedKeysCases[] = {
     {"Disattiva", [](Window w) { w.toolkit.click("disarmButton"); }, ShutdownStage::Disarmed,
      "Spengo alle 22:00"},
-    {"snooze", viaDispatch("snooze", [](Window w) { w.form.onSnoozeChosen(); }),
+    {"snooze", viaDispatch("snooze", [](Window w) { w.clockWindow.onSnoozeChosen(); }),
      ShutdownStage::Watching, "Spengo alle 22:10"},
     {"another start arms",
      viaDispatch(
@@ -350,14 +350,14 @@ TEST_P(ClosingKeysAwaited, TheStageTableHoldsAndNothingIsAskedAfter) {
     ASSERT_EQ(state(), ShutdownStage::Triggered);
     // The second key's wait.
     services.whileKeysAwaited = [&] {
-        services.whileKeysAwaited = [&] { c.deliver({toolkit, services, *form}); };
+        services.whileKeysAwaited = [&] { c.deliver({toolkit, services, *clockWindow}); };
     };
     toolkit.advance(600);
-    EXPECT_EQ(form->shutdownTimer().stage(), c.stage);
+    EXPECT_EQ(clockWindow->shutdownTimer().stage(), c.stage);
     EXPECT_EQ(only("keys").size(), 2u);
     EXPECT_EQ(only("power-off").size(), c.powerOffs);
     EXPECT_TRUE(only("reboot").empty());
-    EXPECT_EQ(form->window.caption(), c.caption);
+    EXPECT_EQ(clockWindow->window.caption(), c.caption);
     toolkit.advance(10'000);
     EXPECT_EQ(only("keys").size(), 2u) << "no key after";
     EXPECT_TRUE(only("keys-nowait").empty());

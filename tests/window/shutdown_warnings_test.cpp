@@ -19,7 +19,7 @@ protected:
         : WindowTest(at), m_start(at) {}
 
     void arm(const std::string& at) {
-        form->shutdownTimeBox.setText(at);
+        clockWindow->shutdownTimeBox.setText(at);
         toolkit.click("armButton");
     }
 
@@ -68,12 +68,12 @@ TEST_F(ShutdownWarningsWindow, DisattivaOnTheWarningIsTheDisattivaButton) {
     toolkit.advance(5 * 60 * 1000); // 21:55:20: the five-minute warning is shown
     ASSERT_TRUE(services.pressDisarmOnNotice());
 
-    EXPECT_EQ(form->armButton.backColor(), Green);
-    EXPECT_FALSE(form->disarmButton.visible());
-    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    EXPECT_EQ(clockWindow->armButton.backColor(), Green);
+    EXPECT_FALSE(clockWindow->disarmButton.visible());
+    EXPECT_FALSE(clockWindow->shutdownWatcher.enabled());
     EXPECT_EQ(services.notices.back().kind, "disarmed");
     // Disarming leaves the window as it was, as the button does.
-    EXPECT_EQ(form->window.windowState(), WindowState::Minimized);
+    EXPECT_EQ(clockWindow->window.windowState(), WindowState::Minimized);
 
     toolkit.advance(10 * 60 * 1000);
     EXPECT_EQ(powerOffs(), 0);
@@ -103,24 +103,24 @@ TEST_F(ShutdownWarningsWindow, ClickingTheWarningBringsTheWindowBack) {
     start();
     arm("22:00");
     toolkit.advance(5 * 60 * 1000);
-    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
+    ASSERT_EQ(clockWindow->window.windowState(), WindowState::Minimized);
     ASSERT_TRUE(services.clickNotice());
-    EXPECT_EQ(form->window.windowState(), WindowState::Normal);
-    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(form->window).activations(), 1);
-    EXPECT_EQ(form->armButton.backColor(), Red) << "still armed";
+    EXPECT_EQ(clockWindow->window.windowState(), WindowState::Normal);
+    EXPECT_EQ(dynamic_cast<fake::FakeWindow&>(clockWindow->window).activations(), 1);
+    EXPECT_EQ(clockWindow->armButton.backColor(), Red) << "still armed";
 }
 
 // The restart's notices say what comes; "Rimanda di 10 minuti" on the one-minute warning moves it
 // all on by ten minutes, the five-minute warning coming again.
 TEST_F(ShutdownWarningsWindow, RimandaOnTheWarningArmsTenMinutesLaterAndWarnsAfresh) {
     start();
-    form->onActionChosen(ShutdownAction::Reboot);
+    clockWindow->onActionChosen(ShutdownAction::Reboot);
     arm("22:00");
     EXPECT_FALSE(services.pressSnoozeOnNotice()) << "nothing to answer before the first warning";
     toolkit.advance(9 * 60 * 1000); // 21:59:20: the one-minute warning is shown
     ASSERT_TRUE(services.pressSnoozeOnNotice());
-    EXPECT_EQ(form->shutdownTimeBox.text(), "22:10");
-    EXPECT_EQ(form->window.caption(), "Riavvio alle 22:10");
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "22:10");
+    EXPECT_EQ(clockWindow->window.caption(), "Riavvio alle 22:10");
 
     toolkit.advance(2 * 60 * 1000); // past 22:00
     EXPECT_EQ(powerOffs(), 0);
@@ -144,7 +144,7 @@ TEST_F(ShutdownWarningsWindow, RimandaOnTheWarningArmsTenMinutesLaterAndWarnsAfr
 // second. A list that cannot be had is said once, and the warnings come as they would.
 TEST_F(ShutdownWarningsWindow, EachWarningNamesTheLocksThatBlockTheAction) {
     start();
-    form->onActionChosen(ShutdownAction::Suspend);
+    clockWindow->onActionChosen(ShutdownAction::Suspend);
     services.inhibitors = {{"sleep", "Backup", "Copia in corso", "block"},
                            {"shutdown", "Updater", "", "block"}};
     arm("22:00");

@@ -42,9 +42,9 @@ protected:
 
     // Arms for `at`, then shows the window again, as a user who restores it would.
     void armShown(const std::string& at) {
-        form->shutdownTimeBox.setText(at);
+        clockWindow->shutdownTimeBox.setText(at);
         toolkit.click("armButton");
-        form->window.setWindowState(WindowState::Normal);
+        clockWindow->window.setWindowState(WindowState::Normal);
         runs.clear();
     }
 
@@ -58,7 +58,7 @@ TEST_F(WakeSchedule, TheClockRunsAtStartUpThenAsEachSecondBeginsAndNeverBetween)
     for (std::size_t i = 1; i < clock.size(); ++i)
         EXPECT_EQ(clock[i].wall.millisecond, 0);
     EXPECT_EQ(picture().timesCleared(), 4);
-    EXPECT_EQ(form->drawnTime()->second, 8);
+    EXPECT_EQ(clockWindow->drawnTime()->second, 8);
     EXPECT_EQ(runs.size(), clock.size()) << "nothing else wakes while disarmed";
 }
 
@@ -70,10 +70,10 @@ TEST_F(WakeSchedule, AClockSetEitherWayIsDrawnAtOnce) {
         runs.clear();
         time.setWallClock(set);
         toolkit.advance(0);
-        EXPECT_EQ(form->drawnTime()->hour, set.hour);
-        EXPECT_EQ(form->drawnTime()->second, set.second);
+        EXPECT_EQ(clockWindow->drawnTime()->hour, set.hour);
+        EXPECT_EQ(clockWindow->drawnTime()->second, set.second);
         toolkit.advance(1000 - set.millisecond);
-        EXPECT_EQ(form->drawnTime()->second, set.second + 1);
+        EXPECT_EQ(clockWindow->drawnTime()->second, set.second + 1);
         EXPECT_EQ(runsOf("clockTimer").size(), 2u);
     }
 }
@@ -91,9 +91,9 @@ TEST_F(WakeSchedule, ArmedAndShownTheWatcherWakesWithTheClockOnly) {
 TEST_F(WakeSchedule, ATimeTypedWhileArmedIsComparedAtOnce) {
     armShown("22:00");
     toolkit.advance(200);
-    form->shutdownTimeBox.setText("21:47");
+    clockWindow->shutdownTimeBox.setText("21:47");
     toolkit.advance(0);
-    EXPECT_TRUE(form->closingStageTimer.enabled());
+    EXPECT_TRUE(clockWindow->closingStageTimer.enabled());
 }
 
 TEST_F(WakeSchedule, InsideTheMatchingMinuteTheWatcherRunsEvery20Ms) {
@@ -109,9 +109,9 @@ TEST_F(WakeSchedule, InsideTheMatchingMinuteTheWatcherRunsEvery20Ms) {
 }
 
 TEST_F(WakeSchedule, MinimisedAndArmedOnlyTheMinuteBoundaryWakesUntilRestored) {
-    form->shutdownTimeBox.setText("23:00");
+    clockWindow->shutdownTimeBox.setText("23:00");
     toolkit.click("armButton");
-    ASSERT_EQ(form->window.windowState(), WindowState::Minimized);
+    ASSERT_EQ(clockWindow->window.windowState(), WindowState::Minimized);
     runs.clear();
     const int drawn = picture().timesCleared();
     toolkit.advance(3 * 60'000);
@@ -126,10 +126,10 @@ TEST_F(WakeSchedule, MinimisedAndArmedOnlyTheMinuteBoundaryWakesUntilRestored) {
     EXPECT_EQ(runs.size(), watch.size());
 
     runs.clear();
-    form->window.setWindowState(WindowState::Normal);
+    clockWindow->window.setWindowState(WindowState::Normal);
     toolkit.advance(0);
     EXPECT_EQ(runsOf("clockTimer").size(), 1u) << "the hands are brought up to date at once";
-    EXPECT_EQ(form->drawnTime()->minute, 50);
+    EXPECT_EQ(clockWindow->drawnTime()->minute, 50);
     EXPECT_EQ(picture().timesCleared(), drawn + 1);
 }
 

@@ -31,8 +31,8 @@ struct FakeBinding {
     static std::vector<ClockNotice<Toolkit>> clockNotices() {
         return {{"the clock was set", [](Toolkit&) {}}};
     }
-    static void setWindowState(Toolkit&, ClockWindow& form, WindowState state) {
-        form.window.setWindowState(state);
+    static void setWindowState(Toolkit&, ClockWindow& clockWindow, WindowState state) {
+        clockWindow.window.setWindowState(state);
     }
     static void click(Toolkit& toolkit, const char* button) { toolkit.click(button); }
     static void letTimePass(Toolkit& toolkit, fake::VirtualTime&, int ms) { toolkit.advance(ms); }
@@ -44,7 +44,9 @@ class WindowTest : public ToolkitWindowTest<FakeBinding> {
 protected:
     using ToolkitWindowTest::ToolkitWindowTest;
 
-    fake::FakePictureBox& picture() { return dynamic_cast<fake::FakePictureBox&>(form->dial); }
+    fake::FakePictureBox& picture() {
+        return dynamic_cast<fake::FakePictureBox&>(clockWindow->dial);
+    }
 };
 
 } // namespace nuvra::test

@@ -33,30 +33,30 @@ TEST_F(Win32Input, ClickingTheButtonsArmsAndDisarmsAndAHiddenButtonTakesNoClick)
     startInFront();
     const POINT spot = centreOf(control("armButton"));
     clickAt(spot);
-    ASSERT_TRUE(waitFor([&] { return form->armButton.backColor() == Red; }));
-    EXPECT_TRUE(form->shutdownWatcher.enabled());
-    EXPECT_EQ(form->window.caption(), "Spengo alle 09:15");
-    EXPECT_EQ(form->window.windowState(), WindowState::Minimized);
-    EXPECT_TRUE(form->disarmButton.visible());
+    ASSERT_TRUE(waitFor([&] { return clockWindow->armButton.backColor() == Red; }));
+    EXPECT_TRUE(clockWindow->shutdownWatcher.enabled());
+    EXPECT_EQ(clockWindow->window.caption(), "Spengo alle 09:15");
+    EXPECT_EQ(clockWindow->window.windowState(), WindowState::Minimized);
+    EXPECT_TRUE(clockWindow->disarmButton.visible());
 
-    form->window.setWindowState(WindowState::Normal);
+    clockWindow->window.setWindowState(WindowState::Normal);
     SetForegroundWindow(toolkit.mainWindow());
     settle();
     clickAt(spot);
-    ASSERT_TRUE(waitFor([&] { return form->armButton.backColor() == Green; }));
-    EXPECT_FALSE(form->shutdownWatcher.enabled());
+    ASSERT_TRUE(waitFor([&] { return clockWindow->armButton.backColor() == Green; }));
+    EXPECT_FALSE(clockWindow->shutdownWatcher.enabled());
     EXPECT_FALSE(IsWindowVisible(control("disarmButton")));
 
     // Hidden, disarmButton lets the click through to armButton under it.
     clickAt(spot);
-    EXPECT_TRUE(waitFor([&] { return form->armButton.backColor() == Red; }));
-    form->onDisarmClicked();
+    EXPECT_TRUE(waitFor([&] { return clockWindow->armButton.backColor() == Red; }));
+    clockWindow->onDisarmClicked();
 }
 
 TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     startInFront();
     ASSERT_EQ(focusName(), "shutdownTimeBox");
-    form->disarmButton.setVisible(true);
+    clockWindow->disarmButton.setVisible(true);
     std::vector<std::string> visited;
     for (int i = 0; i < 5; ++i) {
         visited.push_back(focusName());
@@ -70,7 +70,7 @@ TEST_F(Win32Input, TabVisitsTheControlsInDesignOrderAndShiftTabGoesBack) {
     pressKey(VK_TAB, {VK_SHIFT});
     EXPECT_TRUE(waitFor([&] { return focusName() == "disarmButton"; }, 1000));
     // Hidden, disarmButton is out of the order.
-    form->disarmButton.setVisible(false);
+    clockWindow->disarmButton.setVisible(false);
     EXPECT_EQ(focusName(), "shutdownTimeBox") << "the focus left the hidden button";
     pressKey(VK_TAB, {VK_SHIFT});
     EXPECT_TRUE(waitFor([&] { return focusName() == "armButton"; }, 1000));
@@ -81,9 +81,9 @@ TEST_F(Win32Input, TypingInTheShutdownTimeBoxStopsAtFiveCharacters) {
     ASSERT_EQ(GetFocus(), control("shutdownTimeBox"));
     // The focus arrives with the text selected, so typing replaces it.
     typeText(L"22:00:00");
-    EXPECT_TRUE(waitFor([&] { return form->shutdownTimeBox.text() == "22:00"; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return clockWindow->shutdownTimeBox.text() == "22:00"; }, 1000));
     settle();
-    EXPECT_EQ(form->shutdownTimeBox.text(), "22:00");
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "22:00");
 }
 
 TEST_F(Win32Input, TheMenusOpenWithTheirAccessKeysAndRunTheirItems) {
@@ -132,7 +132,7 @@ TEST_F(Win32Input, TheActionIsChosenFromTheKeyboardWhereTheMenuOffersIt) {
         pressKey(VK_ESCAPE);
     };
     const auto actionIs = [this](ShutdownAction action) {
-        return waitFor([&] { return form->shutdownTimer().action() == action; });
+        return waitFor([&] { return clockWindow->shutdownTimer().action() == action; });
     };
     choose('R');
     EXPECT_TRUE(actionIs(ShutdownAction::Reboot));
@@ -145,9 +145,9 @@ TEST_F(Win32Input, TheActionIsChosenFromTheKeyboardWhereTheMenuOffersIt) {
     choose('I');
     EXPECT_FALSE(actionIs(ShutdownAction::Hibernate));
 
-    form->shutdownTimeBox.setText("22:00");
+    clockWindow->shutdownTimeBox.setText("22:00");
     Win32Binding::click(toolkit, "armButton");
-    ASSERT_TRUE(form->shutdownTimer().armed());
+    ASSERT_TRUE(clockWindow->shutdownTimer().armed());
     // Armed, the window steps aside: the user brings it back.
     ShowWindow(toolkit.mainWindow(), SW_RESTORE);
     SetForegroundWindow(toolkit.mainWindow());

@@ -17,14 +17,14 @@ class Win32Repaint : public Win32WindowTest {
 protected:
     void startStill() {
         start();
-        form->clockTimer.setEnabled(false);
+        clockWindow->clockTimer.setEnabled(false);
         box = control("dial");
     }
 
     // Posted messages only: the repaint follows the handler in the same round of the loop.
     void redrawAt(LocalDateTime t) {
         time.setWallClock(t);
-        form->drawHands(t); // even when the second is the same
+        clockWindow->drawHands(t); // even when the second is the same
         handlePosted();
     }
     static void handlePosted() {
@@ -51,11 +51,11 @@ protected:
 
 TEST_F(Win32Repaint, AWatcherTickWithTheSameMinuteRepaintsNothing) {
     startStill();
-    form->onWatcherTick();
+    clockWindow->onWatcherTick();
     settle();
     PaintRecorder recorder({control("promptBox"), control("shutdownTimeBox"), control("dial")});
     for (int i = 0; i < 50; ++i) {
-        form->onWatcherTick();
+        clockWindow->onWatcherTick();
         toolkit.processPendingMessages();
     }
     EXPECT_EQ(recorder.paints(), 0);
@@ -152,7 +152,7 @@ TEST_F(Win32Repaint, MovedHandsLeaveNothingBehindOnTheScreen) {
         redrawAt(t);
         const ScreenCapture shown = settledCapture(box);
         // The same lines painted anew on the bare picture.
-        form->dial.clearDrawings();
+        clockWindow->dial.clearDrawings();
         handlePosted();
         redrawAt(t);
         const ScreenCapture fresh = settledCapture(box);

@@ -39,21 +39,21 @@ TEST_F(Win32Window, StartUpFitsTheClientAreaToThePictureAndCentresTheWindow) {
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, client.right);
     EXPECT_EQ(box.bottom, client.bottom);
-    EXPECT_EQ(form->window.scaleWidth(), form->dial.width());
-    EXPECT_EQ(form->window.scaleHeight(), form->dial.height());
+    EXPECT_EQ(clockWindow->window.scaleWidth(), clockWindow->dial.width());
+    EXPECT_EQ(clockWindow->window.scaleHeight(), clockWindow->dial.height());
     if (dpi == win32::StandardDpi) {
-        EXPECT_EQ(form->window.scaleWidth(), 6060);
-        EXPECT_EQ(form->window.scaleHeight(), 7890);
+        EXPECT_EQ(clockWindow->window.scaleWidth(), 6060);
+        EXPECT_EQ(clockWindow->window.scaleHeight(), 7890);
     }
-    EXPECT_EQ(form->dial.left(), 0);
-    EXPECT_EQ(form->dial.top(), 0);
+    EXPECT_EQ(clockWindow->dial.left(), 0);
+    EXPECT_EQ(clockWindow->dial.top(), 0);
     // Centred on the work area, the odd pixel to the right and bottom.
     const RECT area = win32::workArea();
     RECT outer{};
     GetWindowRect(toolkit.mainWindow(), &outer);
     EXPECT_EQ(outer.left - area.left, (area.right - area.left - (outer.right - outer.left)) / 2);
     EXPECT_EQ(outer.top - area.top, (area.bottom - area.top - (outer.bottom - outer.top)) / 2);
-    EXPECT_EQ(form->shutdownTimeBox.text(), "09:15");
+    EXPECT_EQ(clockWindow->shutdownTimeBox.text(), "09:15");
     EXPECT_GE(
         static_cast<short>(LOWORD(SendMessageW(control("shutdownTimeBox"), EM_POSFROMCHAR, 0, 0))),
         0)
@@ -68,7 +68,7 @@ TEST_F(Win32Window, TheHandsAppearWhereTheGeometrySays) {
     services.settings["Vantor/Hands/Mcolor"] = " 10"; // light green
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime().has_value(); }));
     settle();
     const ScreenCapture shot(control("dial"));
     const HandEnds ends = handEnds(9, 15, 45, {});
@@ -136,8 +136,8 @@ private:
 TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
-    form->clockTimer.setEnabled(false);
+    ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime().has_value(); }));
+    clockWindow->clockTimer.setEnabled(false);
     settle();
     const HWND box = control("dial");
     const ScreenCapture drawn(box);
@@ -154,7 +154,7 @@ TEST_F(Win32Window, LinesStayWhenUncoveredAndClearingLeavesThePicture) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_EQ(ScreenCapture(box).at(x, y), paletteColor(12)) << "repainted";
 
-    form->dial.clearDrawings();
+    clockWindow->dial.clearDrawings();
     settle();
     if (win32::dpiOf(box) != win32::StandardDpi)
         GTEST_SKIP() << "the picture is compared pixel by pixel at 96 dpi only";
@@ -179,7 +179,7 @@ TEST_F(Win32Window, TheDisarmButtonCoversTheArmButtonForTheMouse) {
     start();
     const POINT spot = centreOf(control("armButton"));
     EXPECT_EQ(WindowFromPoint(spot), control("armButton"));
-    form->disarmButton.setVisible(true);
+    clockWindow->disarmButton.setVisible(true);
     EXPECT_EQ(WindowFromPoint(spot), control("disarmButton"));
     // promptBox lies over the first pixel column of shutdownTimeBox.
     RECT timeBox{};
@@ -191,9 +191,9 @@ TEST_F(Win32Window, AButtonFaceShowsItsBackColor) {
     start();
     const HWND button = control("armButton");
     for (Color color : {Green, Red, Color{0x123456}}) {
-        form->armButton.setBackColor(color);
+        clockWindow->armButton.setBackColor(color);
         settle();
-        EXPECT_EQ(form->armButton.backColor(), color);
+        EXPECT_EQ(clockWindow->armButton.backColor(), color);
         // Inside the edge, clear of the caption.
         EXPECT_EQ(ScreenCapture(button).at(3, 3), color) << std::hex << color;
     }
@@ -208,7 +208,7 @@ namespace {
 TEST_F(Win32Window, MovedToADenserScreenTheLayoutKeepsItsSizeInInches) {
     services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
     start();
-    ASSERT_TRUE(waitFor([&] { return form->drawnTime().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime().has_value(); }));
     const HWND main = toolkit.mainWindow();
     RECT outer{};
     GetWindowRect(main, &outer);
