@@ -114,6 +114,7 @@ private:
     void saveAction();
     // Tells the session what the caption announces and which action is chosen.
     void publishState(const std::string& shutdownTime = {});
+    void showArmButtons(bool armed);
     short loadHandColor(const char* key, StoredColorText& stored);
     void saveHandColor(const char* key, short color, const StoredColorText& stored);
 

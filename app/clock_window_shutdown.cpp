@@ -17,7 +17,15 @@ void ClockWindow::onArmClicked() {
 
 void ClockWindow::onDisarmClicked() {
     m_shutdown.disarm();
-    disarmButton.setVisible(false);
+    // Also with nothing armed: a disarm button left showing goes.
+    showArmButtons(false);
+}
+
+// The one place the buttons tell armed from disarmed: red with the disarm button over it, or
+// green alone.
+void ClockWindow::showArmButtons(bool armed) {
+    armButton.setBackColor(armed ? Red : Green);
+    disarmButton.setVisible(armed);
 }
 
 std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
@@ -88,8 +96,7 @@ void ClockWindow::setTimers(const StageTimers& timers) {
 void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction action) {
     window.setWindowState(WindowState::Minimized);
     window.setCaption(text::armedCaption(shutdownTime, action));
-    armButton.setBackColor(Red);
-    disarmButton.setVisible(true);
+    showArmButtons(true);
     m_services.notices.armed(shutdownTime, action);
     publishState(shutdownTime);
     // Suspending and hibernating leave the windows as they are: no keys to get ready.
@@ -99,7 +106,7 @@ void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction acti
 
 // The caption and the window's state stay as they are: the last armed time can still be read.
 void ClockWindow::showDisarmed() {
-    armButton.setBackColor(Green);
+    showArmButtons(false);
     m_services.notices.disarmed();
     publishState();
     m_services.keys.release();
@@ -109,7 +116,6 @@ void ClockWindow::showDisarmed() {
 // announces the time.
 void ClockWindow::showSequenceEnded() {
     window.setCaption(design::window().caption);
-    disarmButton.setVisible(false);
 }
 
 } // namespace nuvra
