@@ -2,6 +2,7 @@
 #include "core/palette.h"
 #include "core/scale_mapping.h"
 #include "core/time_text.h"
+#include "hand_repaint.h"
 #include "paint_events.h"
 #include "platform/qt/drawing_batch.h"
 #include "platform/qt/qt_picture_box.h"
@@ -14,6 +15,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QStyleHints>
+#include <type_traits>
 #include <vector>
 
 namespace nuvra::test {
@@ -237,69 +239,35 @@ protected:
             QCoreApplication::sendPostedEvents();
     }
 
-    // Where a hand drawn at time `t` lies on the box, in widget pixels, from the centre out.
-    QLineF handLine(LocalDateTime t, Point HandEnds::*hand) const {
-        const HandEnds ends = handEnds(static_cast<short>(t.hour), static_cast<short>(t.minute),
-                                       static_cast<short>(t.second), {});
-        const QRect inner = box->innerRect();
-        const UserScale dial{-2, -2, 2, 2};
-        const PixelPoint c = toPixels(dial, 0, 0, inner.width(), inner.height());
-        const PixelPoint e =
-            toPixels(dial, (ends.*hand).x, (ends.*hand).y, inner.width(), inner.height());
-        return {inner.x() + c.x, inner.y() + c.y, inner.x() + e.x, inner.y() + e.y};
-    }
-
     qt::QtPictureBox* box = nullptr;
     PaintRegions regions;
 };
 
 TEST_F(QtHandRepaint, ARedrawRepaintsOnlyTheHandsThatMoved) {
-    using Hand = Point HandEnds::*;
-    const Hand second = &HandEnds::second, minute = &HandEnds::minute, hour = &HandEnds::hour;
-    struct Case {
-        const char* what;
-        LocalDateTime from, to;
-        std::vector<Hand> moved;
-    };
-    const Case cases[] = {
-        // The minute hand turns a fifth of a pixel in a second: not enough to be repainted.
-        {"a second passes", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 46, 0}, {second}},
-        {"the same time again", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 45, 0}, {}},
-        {"the clock is set five minutes on",
-         {2026, 12, 12, 9, 15, 45, 0},
-         {2026, 12, 12, 9, 20, 45, 0},
-         {minute, hour}},
-        {"the clock is set far on",
-         {2026, 12, 12, 9, 15, 45, 0},
-         {2026, 12, 12, 15, 40, 10, 0},
-         {second, minute, hour}},
-    };
     startStill();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        redrawAt(c.from);
-        regions.painted = QRegion();
-        redrawAt(c.to);
-        QRegion allowed;
-        for (Hand h : c.moved) {
-            for (const QLineF& line : {handLine(c.from, h), handLine(c.to, h)}) {
-                // Every pixel of the old hand and of the new one...
-                for (int step = 0; step <= 20; ++step) {
-                    const QPoint p = line.pointAt(step / 20.0).toPoint();
-                    EXPECT_TRUE(regions.painted.contains(p)) << p.x() << "," << p.y();
-                }
-                // ...and no more than their boxes with the pen and its antialiased edge.
-                allowed += QRectF(line.p1(), line.p2())
-                               .normalized()
-                               .toAlignedRect()
-                               .adjusted(-5, -5, 5, 5);
-            }
+    using Self = std::remove_reference_t<decltype(*this)>;
+    struct Box {
+        Self& test;
+        void redrawAt(LocalDateTime t) { test.redrawAt(t); }
+        void forgetPaints() { test.regions.painted = QRegion(); }
+        bool paintedAt(int x, int y) const { return test.regions.painted.contains(QPoint(x, y)); }
+        std::string paintedBeyond(const std::vector<PixelBox>& allowed) const {
+            QRegion within;
+            for (const PixelBox& b : allowed)
+                within += QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+            const QRect beyond = test.regions.painted.subtracted(within).boundingRect();
+            if (beyond.isEmpty())
+                return {};
+            return std::to_string(beyond.x()) + "," + std::to_string(beyond.y()) + " " +
+                   std::to_string(beyond.width()) + "x" + std::to_string(beyond.height());
         }
-        const QRect beyond = regions.painted.subtracted(allowed).boundingRect();
-        EXPECT_TRUE(beyond.isEmpty())
-            << "repainted beyond the moved hands: " << beyond.x() << "," << beyond.y() << " "
-            << beyond.width() << "x" << beyond.height();
-    }
+        PixelPoint origin() const {
+            return {double(test.box->innerRect().x()), double(test.box->innerRect().y())};
+        }
+        double width() const { return test.box->innerRect().width(); }
+        double height() const { return test.box->innerRect().height(); }
+    } box{*this};
+    expectOnlyTheHandsThatMovedRepainted(box);
 }
 
 TEST_F(QtHandRepaint, MovedHandsLeaveNothingBehindOnTheScreen) {

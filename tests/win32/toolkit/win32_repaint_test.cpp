@@ -4,11 +4,13 @@
 #include "core/hand_geometry.h"
 #include "core/scale_mapping.h"
 #include "core/time_text.h"
+#include "hand_repaint.h"
 #include "paint_recorder.h"
 #include "screen_capture.h"
 #include "win32_fixture.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace nuvra::test {
 namespace {
@@ -33,19 +35,6 @@ protected:
             DispatchMessageW(&message);
     }
 
-    // Where a hand drawn at time `t` lies on the box, in client pixels: the centre and the tip.
-    std::pair<POINT, POINT> handLine(LocalDateTime t, Point HandEnds::*hand) const {
-        const HandEnds ends = handEnds(static_cast<short>(t.hour), static_cast<short>(t.minute),
-                                       static_cast<short>(t.second), {});
-        RECT inner{};
-        GetClientRect(box, &inner);
-        const UserScale dial{-2, -2, 2, 2};
-        const PixelPoint c = toPixels(dial, 0, 0, inner.right, inner.bottom);
-        const PixelPoint e =
-            toPixels(dial, (ends.*hand).x, (ends.*hand).y, inner.right, inner.bottom);
-        return {{std::lround(c.x), std::lround(c.y)}, {std::lround(e.x), std::lround(e.y)}};
-    }
-
     HWND box = nullptr;
 };
 
@@ -62,58 +51,43 @@ TEST_F(Win32Repaint, AWatcherTickWithTheSameMinuteRepaintsNothing) {
 }
 
 TEST_F(Win32Repaint, ARedrawRepaintsOnlyTheHandsThatMoved) {
-    using Hand = Point HandEnds::*;
-    const Hand second = &HandEnds::second, minute = &HandEnds::minute, hour = &HandEnds::hour;
-    struct Case {
-        const char* what;
-        LocalDateTime from, to;
-        std::vector<Hand> moved;
-    };
-    const Case cases[] = {
-        // The minute hand turns a fifth of a pixel in a second: not enough to be repainted.
-        {"a second passes", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 46, 0}, {second}},
-        {"the same time again", {2026, 12, 12, 9, 15, 45, 0}, {2026, 12, 12, 9, 15, 45, 0}, {}},
-        {"the clock is set five minutes on",
-         {2026, 12, 12, 9, 15, 45, 0},
-         {2026, 12, 12, 9, 20, 45, 0},
-         {minute, hour}},
-        {"the clock is set far on",
-         {2026, 12, 12, 9, 15, 45, 0},
-         {2026, 12, 12, 15, 40, 10, 0},
-         {second, minute, hour}},
-    };
     startStill();
     PaintRecorder recorder({box});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        redrawAt(c.from);
-        recorder.forget();
-        redrawAt(c.to);
-        HRGN allowed = CreateRectRgn(0, 0, 0, 0);
-        for (Hand h : c.moved) {
-            for (const auto& [from, to] : {handLine(c.from, h), handLine(c.to, h)}) {
-                // Every pixel of the old hand and of the new one...
-                for (int step = 0; step <= 20; ++step) {
-                    const POINT p{from.x + (to.x - from.x) * step / 20,
-                                  from.y + (to.y - from.y) * step / 20};
-                    EXPECT_TRUE(recorder.paintedAt(p)) << p.x << "," << p.y;
-                }
-                // ...and no more than their boxes with the pen.
-                HRGN part = CreateRectRgn(std::min(from.x, to.x) - 5, std::min(from.y, to.y) - 5,
-                                          std::max(from.x, to.x) + 6, std::max(from.y, to.y) + 6);
-                CombineRgn(allowed, allowed, part, RGN_OR);
+    using Self = std::remove_reference_t<decltype(*this)>;
+    struct Box {
+        Self& test;
+        PaintRecorder& recorder;
+        void redrawAt(LocalDateTime t) { test.redrawAt(t); }
+        void forgetPaints() { recorder.forget(); }
+        bool paintedAt(int x, int y) const { return recorder.paintedAt(POINT{x, y}); }
+        std::string paintedBeyond(const std::vector<PixelBox>& allowed) const {
+            HRGN within = CreateRectRgn(0, 0, 0, 0);
+            for (const PixelBox& b : allowed) {
+                HRGN part = CreateRectRgn(b.left, b.top, b.right, b.bottom);
+                CombineRgn(within, within, part, RGN_OR);
                 DeleteObject(part);
             }
+            HRGN beyond = CreateRectRgn(0, 0, 0, 0);
+            const int kind = CombineRgn(beyond, recorder.painted(), within, RGN_DIFF);
+            RECT r{};
+            GetRgnBox(beyond, &r);
+            DeleteObject(beyond);
+            DeleteObject(within);
+            if (kind == NULLREGION)
+                return {};
+            return std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom);
         }
-        HRGN beyond = CreateRectRgn(0, 0, 0, 0);
-        const int kind = CombineRgn(beyond, recorder.painted(), allowed, RGN_DIFF);
-        RECT r{};
-        GetRgnBox(beyond, &r);
-        EXPECT_EQ(kind, NULLREGION) << "repainted beyond the moved hands: " << r.left << ","
-                                    << r.top << " to " << r.right << "," << r.bottom;
-        DeleteObject(beyond);
-        DeleteObject(allowed);
-    }
+        PixelPoint origin() const { return {0, 0}; }
+        double width() const { return clientSize().right; }
+        double height() const { return clientSize().bottom; }
+        RECT clientSize() const {
+            RECT inner{};
+            GetClientRect(test.box, &inner);
+            return inner;
+        }
+    } shown{*this, recorder};
+    expectOnlyTheHandsThatMovedRepainted(shown);
 }
 
 int differingPixels(const ScreenCapture& a, const ScreenCapture& b) {
