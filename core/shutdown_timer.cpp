@@ -7,26 +7,6 @@ namespace nuvra {
 
 using S = ShutdownStage;
 
-const char* stageName(ShutdownStage stage) {
-    switch (stage) {
-    case S::Disarmed:
-        return "disarmed";
-    case S::Watching:
-        return "watching";
-    case S::Triggered:
-        return "triggered";
-    case S::Closing:
-        return "closing";
-    case S::Repeating:
-        return "repeating";
-    case S::RetryingSleep:
-        return "retrying sleep";
-    case S::Ended:
-        return "ended";
-    }
-    return "?";
-}
-
 StageTimers timersOf(ShutdownStage stage) {
     switch (stage) {
     case S::Disarmed:
@@ -228,14 +208,13 @@ void ShutdownTimer::finishSequence() {
 }
 
 void ShutdownTimer::enter(ShutdownStage stage) {
+    const StageTimers before = timersOf(m_stage);
     m_stage = stage;
     ++m_entries;
     m_keysTyped = 0;
-    const StageTimers timers = timersOf(stage);
-    if (timers != m_told) {
-        m_actions.setTimers(timers);
-        m_told = timers;
-    }
+    // The window hears of its timers only when the stage changes which of them run.
+    if (timersOf(stage) != before)
+        m_actions.setTimers(timersOf(stage));
 }
 
 void ShutdownTimer::showWarnings(const WarningSchedule::Step& step) {

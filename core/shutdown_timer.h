@@ -25,8 +25,6 @@ enum class ShutdownStage {
     Ended,         // the program is closing: nothing runs, and nothing arms again
 };
 
-const char* stageName(ShutdownStage stage);
-
 // Which of the window's shutdown timers run: the watcher compares the clock with the armed
 // minute, the closing stage types the keys and asks for the action, the power-off stage keeps
 // asking, the sleep retry stage asks again for a refused suspend or hibernate.
@@ -143,8 +141,6 @@ private:
     // Counts the stages entered: a request that comes back (a key wait) finds out whether the
     // stage it was made in has been left meanwhile, even for the same stage entered afresh.
     unsigned m_entries = 0;
-    // The timers the window was last told to run.
-    StageTimers m_told;
     ShutdownAction m_action = ShutdownAction::PowerOff;
     int m_sleepRetries = 0;
     // The closing keys typed since the closing stage was entered: a tick that let waiting

@@ -115,22 +115,21 @@ void DBusSingleInstance::Arm(const QString& time, const QString& action) {
                   });
 }
 
-void DBusSingleInstance::Disarm() {
-    answerWhenRun(m_disarm.name, [this]() -> std::optional<std::string> {
-        if (!m_disarm.run)
+void DBusSingleInstance::answerWhenRun(const Handler& handler) {
+    answerWhenRun(handler.name, [&handler]() -> std::optional<std::string> {
+        if (!handler.run)
             return text::ClockClosing;
-        m_disarm.run();
+        handler.run();
         return std::nullopt;
     });
 }
 
+void DBusSingleInstance::Disarm() {
+    answerWhenRun(m_disarm);
+}
+
 void DBusSingleInstance::Show() {
-    answerWhenRun(m_show.name, [this]() -> std::optional<std::string> {
-        if (!m_show.run)
-            return text::ClockClosing;
-        m_show.run();
-        return std::nullopt;
-    });
+    answerWhenRun(m_show);
 }
 
 namespace {
@@ -138,17 +137,14 @@ namespace {
 // Another start of the program: no window of its own, a connection of its own that ends with it.
 class DBusRunningInstance : public RunningInstance {
 public:
-    DBusRunningInstance()
+    explicit DBusRunningInstance(ClockKind kind)
         : m_app(QCoreApplication::instance() ? nullptr
                                              : std::make_unique<QCoreApplication>(s_argc, s_argv)),
           m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                              QStringLiteral("nuvra-running-clock"))) {}
+                                              QStringLiteral("nuvra-running-clock"))),
+          m_name(QString::fromLatin1(clockBusName(kind))) {}
     ~DBusRunningInstance() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("nuvra-running-clock"));
-    }
-
-    explicit DBusRunningInstance(ClockKind kind) : DBusRunningInstance() {
-        m_name = QString::fromLatin1(clockBusName(kind));
     }
 
     bool running() {
@@ -215,7 +211,7 @@ private:
 
     std::unique_ptr<QCoreApplication> m_app;
     QDBusConnection m_bus;
-    QString m_name = QString::fromLatin1(ClockBusName);
+    QString m_name;
 };
 
 } // namespace

@@ -60,6 +60,8 @@ private:
     // the handler running now has ended.
     void answerWhenRun(const std::string& name,
                        std::function<std::optional<std::string>()> request);
+    // A request that is done or fails, nothing more; refused once the clock has let go of it.
+    void answerWhenRun(const Handler& handler);
 
     HandlerDispatch& m_dispatch;
     QDBusConnection m_bus;

@@ -10,34 +10,30 @@ HandlerDispatch::HandlerDispatch(std::ostream& errors) : m_errors(errors) {}
 
 void HandlerDispatch::run(const std::string& name, std::function<void()> body,
                           std::function<void(bool ran)> done) {
+    runOrWait(name, body, std::move(done), false);
+}
+
+bool HandlerDispatch::run(const std::string& name, const std::function<void()>& body) {
+    return runOrWait(name, body, {}, false);
+}
+
+bool HandlerDispatch::runTick(const Handler& handler) {
+    return runOrWait(handler.name, handler.run, {}, true);
+}
+
+// Only what waits is copied: a timer's tick that runs at once costs no allocation.
+bool HandlerDispatch::runOrWait(const std::string& name, const std::function<void()>& body,
+                                std::function<void(bool)> done, bool tick) {
     if (wouldWait()) {
-        m_waiting.push_back({name, std::move(body), std::move(done)});
-        return;
+        m_waiting.push_back({name, body, std::move(done), tick});
+        return true;
     }
     const bool ran = runBody(name, body);
     if (done)
         done(ran);
     if (m_depth == 0)
         runWaiting();
-}
-
-bool HandlerDispatch::run(const std::string& name, const std::function<void()>& body) {
-    if (wouldWait()) {
-        m_waiting.push_back({name, body, {}});
-        return true;
-    }
-    const bool ran = runBody(name, body);
-    if (m_depth == 0)
-        runWaiting();
     return ran;
-}
-
-bool HandlerDispatch::runTick(const Handler& handler) {
-    if (wouldWait()) {
-        m_waiting.push_back({handler.name, handler.run, {}, true});
-        return true;
-    }
-    return run(handler);
 }
 
 bool HandlerDispatch::requestsWaiting() const {

@@ -65,6 +65,8 @@ private:
         bool tick = false;
     };
 
+    bool runOrWait(const std::string& name, const std::function<void()>& body,
+                   std::function<void(bool)> done, bool tick);
     bool runBody(const std::string& name, const std::function<void()>& body);
     void runWaiting();
 

@@ -21,6 +21,26 @@ using test::secondOf;
 
 using S = ShutdownStage;
 
+const char* stageName(ShutdownStage stage) {
+    switch (stage) {
+    case S::Disarmed:
+        return "disarmed";
+    case S::Watching:
+        return "watching";
+    case S::Triggered:
+        return "triggered";
+    case S::Closing:
+        return "closing";
+    case S::Repeating:
+        return "repeating";
+    case S::RetryingSleep:
+        return "retrying sleep";
+    case S::Ended:
+        return "ended";
+    }
+    return "?";
+}
+
 class ShutdownTimerTest : public ::testing::Test {
 protected:
     S stage() const { return timer.stage(); }
