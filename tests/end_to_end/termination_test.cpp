@@ -2,6 +2,7 @@
 // doing, and the program losing its display: it ends at once, writes what it has to write, and
 // says what happened.
 
+#include "armed_start.h"
 #include "end_to_end_session.h"
 #include "ini_text.h"
 #include "nuvra_process.h"
@@ -107,13 +108,15 @@ TEST_F(Termination, TheDisplayGoingAwayEndsTheProgramAtOnceSayingSo) {
     launch.display = name;
     NuvraProcess nuvra(home, launch);
     ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
-    ASSERT_TRUE(WindowDriver::waitFor(nuvra.pid(), 10s, name))
+    // A start on a display of its own beside the other tests; slower under the sanitizers.
+    ASSERT_TRUE(WindowDriver::waitFor(nuvra.pid(), 10s * testSlowdown(), name))
         << "nuvra showed no window within 10 s\n"
         << nuvra.outputs();
 
     display.reset();
-    ASSERT_TRUE(nuvra.waitForExit(3s)) << "nuvra was still running 3 s after its display ended\n"
-                                       << nuvra.outputs();
+    ASSERT_TRUE(nuvra.waitForExit(3s * testSlowdown()))
+        << "nuvra was still running 3 s after its display ended\n"
+        << nuvra.outputs();
     EXPECT_TRUE(nuvra.exitedNormally()) << nuvra.outputs();
     const std::string error = nuvra.standardError();
     EXPECT_NE(error.find("nuvra: il collegamento allo schermo grafico " + name.toStdString() +
