@@ -136,6 +136,8 @@ private:
     bool othersWaiting() override { return m_toolkit.eventsWaiting(); }
     void requestPowerOff() override { m_services.powerOff.requestPowerOff(); }
     void requestReboot() override { m_services.powerOff.requestReboot(); }
+    void requestLogout() override { m_services.powerOff.requestLogout(); }
+    bool requestLock() override { return m_services.powerOff.requestLock(); }
     bool requestSleep(ShutdownAction action) override {
         return m_services.powerOff.requestSleep(action);
     }

@@ -55,10 +55,11 @@ void ClockWindow::loadAction() {
     if (const auto action = parseStoredAction(*m_storedAction))
         m_shutdown.chooseAction(*action);
     else
-        m_services.diagnostics.report(
-            "the switch-off action " + location + " is \"" + shownOutsideText(*m_storedAction) +
-            "\", not poweroff, reboot, suspend or hibernate; switching off, and the text left "
-            "as it is");
+        m_services.diagnostics.report("the switch-off action " + location + " is \"" +
+                                      shownOutsideText(*m_storedAction) +
+                                      "\", not poweroff, reboot, suspend, hibernate, logout or "
+                                      "lock; switching off, and the text left "
+                                      "as it is");
 }
 
 void ClockWindow::saveAction() {

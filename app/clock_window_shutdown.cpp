@@ -99,8 +99,8 @@ void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction acti
     showArmButtons(true);
     m_services.notices.armed(shutdownTime, action);
     publishState(shutdownTime);
-    // Suspending and hibernating leave the windows as they are: no keys to get ready.
-    if (!isSleep(action))
+    // Suspending, hibernating and locking leave the windows as they are: no keys to get ready.
+    if (endsSession(action))
         m_services.keys.prepare();
 }
 

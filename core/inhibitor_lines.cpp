@@ -24,7 +24,10 @@ bool names(std::string_view whatList, std::string_view wanted) {
 
 } // namespace
 
+// Logging out and locking the screen are not the power state's: no lock of logind's holds them.
 bool blocks(const Inhibitor& lock, ShutdownAction action) {
+    if (action == ShutdownAction::Logout || action == ShutdownAction::Lock)
+        return false;
     return lock.mode == "block" && names(lock.what, isSleep(action) ? "sleep" : "shutdown");
 }
 

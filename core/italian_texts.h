@@ -28,6 +28,10 @@ inline const char* actionItem(ShutdownAction action) {
         return "&Sospendi";
     case ShutdownAction::Hibernate:
         return "&Iberna";
+    case ShutdownAction::Logout:
+        return "&Termina la sessione";
+    case ShutdownAction::Lock:
+        return "&Blocca lo schermo";
     case ShutdownAction::PowerOff:
         break;
     }
@@ -42,6 +46,10 @@ inline std::string armedCaption(const std::string& shutdownTime,
         return "Sospendo alle " + shutdownTime;
     case ShutdownAction::Hibernate:
         return "Iberno alle " + shutdownTime;
+    case ShutdownAction::Logout:
+        return "Termino la sessione alle " + shutdownTime;
+    case ShutdownAction::Lock:
+        return "Blocco lo schermo alle " + shutdownTime;
     case ShutdownAction::PowerOff:
         break;
     }
@@ -69,6 +77,10 @@ inline std::string warningTitle(const std::string& shutdownTime, ShutdownAction 
         return "Sospensione alle " + shutdownTime;
     case ShutdownAction::Hibernate:
         return "Ibernazione alle " + shutdownTime;
+    case ShutdownAction::Logout:
+        return "Fine della sessione alle " + shutdownTime;
+    case ShutdownAction::Lock:
+        return "Blocco dello schermo alle " + shutdownTime;
     case ShutdownAction::PowerOff:
         break;
     }
@@ -77,6 +89,12 @@ inline std::string warningTitle(const std::string& shutdownTime, ShutdownAction 
 inline std::string warningBody(int minutesAhead, ShutdownAction action) {
     std::string body = "Il computer ";
     switch (action) {
+    case ShutdownAction::Logout:
+        body = "La sessione terminerà";
+        break;
+    case ShutdownAction::Lock:
+        body = "Lo schermo si bloccherà";
+        break;
     case ShutdownAction::PowerOff:
         body += "si spegnerà";
         break;
@@ -150,7 +168,7 @@ inline constexpr const char* Usage =
     "Opzioni:\n"
     "  --at HH:MM        programma lo spegnimento a quell'ora, come nella casella\n"
     "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
-    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend o hibernate\n"
+    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend, hibernate, logout o lock\n"
     "                    (altrimenti quella scelta nel menu Azione)\n"
     "  --cancel          annulla lo spegnimento programmato\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
@@ -176,7 +194,8 @@ inline std::string invalidCountdown(const std::string& minutes) {
     return "minuti non validi: " + minutes + " (un numero intero da 1 a 1439)";
 }
 inline std::string unknownAction(const std::string& action) {
-    return "azione sconosciuta: " + action + " (poweroff, reboot, suspend o hibernate)";
+    return "azione sconosciuta: " + action +
+           " (poweroff, reboot, suspend, hibernate, logout o lock)";
 }
 inline std::string actionWithoutTime() {
     return "l'opzione --action va usata con --at o --in";
@@ -222,6 +241,8 @@ inline std::string simulatedKeyRoute(bool portal, const std::string& keysyms) {
 inline constexpr const char* SimulatedPowerOff =
     "richiesta di spegnimento del computer (non inviata)";
 inline constexpr const char* SimulatedReboot = "richiesta di riavvio del computer (non inviata)";
+inline constexpr const char* SimulatedLogout = "richiesta di terminare la sessione (non inviata)";
+inline constexpr const char* SimulatedLock = "richiesta di bloccare lo schermo (non inviata)";
 inline std::string simulatedSleep(ShutdownAction action) {
     return std::string("richiesta di ") +
            (action == ShutdownAction::Hibernate ? "ibernazione" : "sospensione") +

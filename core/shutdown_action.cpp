@@ -12,6 +12,10 @@ const char* storedActionName(ShutdownAction action) {
         return "suspend";
     case ShutdownAction::Hibernate:
         return "hibernate";
+    case ShutdownAction::Logout:
+        return "logout";
+    case ShutdownAction::Lock:
+        return "lock";
     }
     return "poweroff";
 }

@@ -6,20 +6,29 @@
 
 namespace nuvra {
 
-// What the armed minute brings. Switching off and restarting close the active window first and
-// keep asking until the machine goes down; suspending and hibernating leave the windows as they
-// are and ask once, the machine coming back to a disarmed clock.
-enum class ShutdownAction { PowerOff, Reboot, Suspend, Hibernate };
+// What the armed minute brings. Switching off, restarting and logging out close the active
+// window first and keep asking until the session ends; suspending, hibernating and locking the
+// screen leave the windows as they are and ask once, the user coming back to the same session.
+enum class ShutdownAction { PowerOff, Reboot, Suspend, Hibernate, Logout, Lock };
 
 // In the order they are offered.
 inline constexpr ShutdownAction AllActions[] = {ShutdownAction::PowerOff, ShutdownAction::Reboot,
-                                                ShutdownAction::Suspend, ShutdownAction::Hibernate};
+                                                ShutdownAction::Suspend,  ShutdownAction::Hibernate,
+                                                ShutdownAction::Logout,   ShutdownAction::Lock};
 
 inline bool isSleep(ShutdownAction action) {
     return action == ShutdownAction::Suspend || action == ShutdownAction::Hibernate;
 }
 
-// The name the chosen action is stored under: "poweroff", "reboot", "suspend" or "hibernate".
+// Whether the action ends the session: the closing keys come first, and the request is made
+// again and again until it is taken. The others are asked for once, and again only if refused.
+inline bool endsSession(ShutdownAction action) {
+    return action == ShutdownAction::PowerOff || action == ShutdownAction::Reboot ||
+           action == ShutdownAction::Logout;
+}
+
+// The name the chosen action is stored under: "poweroff", "reboot", "suspend", "hibernate",
+// "logout" or "lock".
 // Users' files and registry values rely on these: never renamed.
 const char* storedActionName(ShutdownAction action);
 // The action a stored name means, or nothing for any other text, which the caller reports and

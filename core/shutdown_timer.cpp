@@ -122,7 +122,7 @@ void ShutdownTimer::watcherTick(const LocalDateTime& now) {
         break;
     }
     if (armedMinuteHasCome(now, m_watchedMinute)) {
-        if (isSleep(m_action)) {
+        if (!endsSession(m_action)) {
             // The retries are set going before the request, so that a request that cannot be
             // made is tried again as a refused one is.
             m_sleepRetries = 0;
@@ -188,15 +188,19 @@ void ShutdownTimer::sleepRetryTick() {
 void ShutdownTimer::requestShutdown() {
     if (m_action == ShutdownAction::Reboot)
         m_actions.requestReboot();
+    else if (m_action == ShutdownAction::Logout)
+        m_actions.requestLogout();
     else
         m_actions.requestPowerOff();
 }
 
-// A machine that wakes from the sleep it asked for finds the clock disarmed; unless it was
-// armed afresh while the request was on its way, which then stands.
+// A machine that wakes from the sleep it asked for, or a screen unlocked, finds the clock
+// disarmed; unless it was armed afresh while the request was on its way, which then stands.
 void ShutdownTimer::requestSleep() {
     const unsigned entry = m_entries;
-    if (m_actions.requestSleep(m_action) && !left(entry))
+    const bool taken = m_action == ShutdownAction::Lock ? m_actions.requestLock()
+                                                        : m_actions.requestSleep(m_action);
+    if (taken && !left(entry))
         finishSequence();
 }
 

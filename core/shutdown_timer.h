@@ -21,7 +21,7 @@ enum class ShutdownStage {
     Triggered,     // the armed minute came: the closing stage is due
     Closing,       // the closing stage types the keys that close the active window, and asks
     Repeating,     // the power-off stage alone keeps asking, until the machine goes down
-    RetryingSleep, // a refused suspend or hibernate is asked again, until taken or given up
+    RetryingSleep, // a refused suspend, hibernate or lock is asked again, until taken or given up
     Ended,         // the program is closing: nothing runs, and nothing arms again
 };
 
@@ -73,18 +73,21 @@ public:
     virtual bool othersWaiting() = 0;
     virtual void requestPowerOff() = 0;
     virtual void requestReboot() = 0;
+    virtual void requestLogout() = 0;
     // Suspend or hibernate (`action` is one of them): true when the system took the request. A
     // refusal is the caller's to report, once: the timer asks again and again.
     virtual bool requestSleep(ShutdownAction action) = 0;
+    // As requestSleep, locking the screen.
+    virtual bool requestLock() = 0;
     virtual void warn(const ShutdownWarning& warning) = 0;
     virtual void withdrawWarning() = 0;
 };
 
 // The shutdown timer: armed for a minute of the day and an action, from the first watcher tick in
-// that minute it runs the two-stage sequence that switches off or restarts until the user
-// disarms, or asks to suspend or hibernate, disarming when the system takes it. Every event comes
-// with what it needs; the timer asks for everything it does through ShutdownEffects. An event
-// that does not belong to the stage is ignored.
+// that minute it runs the two-stage sequence that switches off, restarts or logs out until the
+// user disarms, or asks to suspend, hibernate or lock, disarming when the system takes it. Every
+// event comes with what it needs; the timer asks for everything it does through ShutdownEffects. An
+// event that does not belong to the stage is ignored.
 class ShutdownTimer {
 public:
     explicit ShutdownTimer(ShutdownEffects& actions) : m_actions(actions) {}

@@ -82,6 +82,15 @@ void FakeServices::PowerOffImpl::requestReboot() {
     owner->record("reboot", "");
 }
 
+void FakeServices::PowerOffImpl::requestLogout() {
+    owner->record("logout", "");
+}
+
+bool FakeServices::PowerOffImpl::requestLock() {
+    owner->record("lock", owner->acceptSleep ? "accepted" : "refused");
+    return owner->acceptSleep;
+}
+
 bool FakeServices::PowerOffImpl::requestSleep(ShutdownAction action) {
     owner->record(storedActionName(action), owner->acceptSleep ? "accepted" : "refused");
     return owner->acceptSleep;

@@ -90,6 +90,8 @@ private:
         FakeServices* owner;
         void requestPowerOff() override;
         void requestReboot() override;
+        void requestLogout() override;
+        bool requestLock() override;
         bool requestSleep(ShutdownAction action) override;
         bool canHibernate() override { return owner->hibernateAllowed; }
         std::vector<Inhibitor> inhibitors() override;

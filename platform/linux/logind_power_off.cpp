@@ -3,6 +3,7 @@
 #include "core/shutdown_timer.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
@@ -52,15 +53,19 @@ struct ActionWords {
 ActionWords wordsFor(ShutdownAction action) {
     switch (action) {
     case ShutdownAction::Reboot:
-        return {"restarted", "restart the computer", "the restart"};
+        return {"the computer was not restarted", "restart the computer", "the restart"};
     case ShutdownAction::Suspend:
-        return {"suspended", "suspend the computer", "the suspend"};
+        return {"the computer was not suspended", "suspend the computer", "the suspend"};
     case ShutdownAction::Hibernate:
-        return {"hibernated", "hibernate the computer", "the hibernation"};
+        return {"the computer was not hibernated", "hibernate the computer", "the hibernation"};
+    case ShutdownAction::Logout:
+        return {"the session was not ended", "end the session", "the logout"};
+    case ShutdownAction::Lock:
+        return {"the screen was not locked", "lock the screen", "the lock"};
     case ShutdownAction::PowerOff:
         break;
     }
-    return {"switched off", "switch the computer off", "the shutdown"};
+    return {"the computer was not switched off", "switch the computer off", "the shutdown"};
 }
 
 const char* methodOf(ShutdownAction action) {
@@ -71,10 +76,42 @@ const char* methodOf(ShutdownAction action) {
         return "Suspend";
     case ShutdownAction::Hibernate:
         return "Hibernate";
+    case ShutdownAction::Logout:
+        return "TerminateSession";
+    case ShutdownAction::Lock:
+        return "LockSession";
     case ShutdownAction::PowerOff:
         break;
     }
     return "PowerOff";
+}
+
+bool isSessionId(const QString& id) {
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    for (const QChar c : id)
+        if (!(c.isDigit() || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
+            return false;
+    return true;
+}
+
+// The desktop's own way to log out, which lets its programs ask to save their work first; none
+// when no session manager the program knows runs on the session bus.
+std::optional<QDBusMessage> desktopLogout(QDBusConnection& sessionBus) {
+    if (!sessionBus.isConnected())
+        return std::nullopt;
+    QDBusConnectionInterface* names = sessionBus.interface();
+    if (names && names->isServiceRegistered("org.gnome.SessionManager")) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                           "org.gnome.SessionManager", "Logout");
+        call << 1u; // no confirmation box of its own: the warnings came before
+        return call;
+    }
+    if (names && names->isServiceRegistered("org.kde.Shutdown"))
+        return QDBusMessage::createMethodCall("org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown",
+                                              "logout");
+    return std::nullopt;
 }
 
 bool refusedByLock(const std::string& errorName) {
@@ -112,7 +149,7 @@ std::string requestFailureReason(const std::string& errorName, const std::string
                                  ShutdownAction action, const std::string& lockHolders) {
     const ActionWords words = wordsFor(action);
     if (const auto unreachable = unreachableReason(
-            errorName, errorMessage, isSleep(action) ? SleepAnswerLimit : PowerOffAnswerLimit))
+            errorName, errorMessage, endsSession(action) ? PowerOffAnswerLimit : SleepAnswerLimit))
         return *unreachable;
     const std::string detail = " (" + errorName + ": " + errorMessage + ")";
     if (refusedByLock(errorName))
@@ -128,8 +165,15 @@ std::string requestFailureReason(const std::string& errorName, const std::string
     return "systemd-logind refused" + detail;
 }
 
-LogindPowerOff::LogindPowerOff(Diagnostics& diagnostics, BusConnector connect)
-    : m_diagnostics(diagnostics), m_connect(std::move(connect)), m_bus(m_connect()) {
+QString logindSessionId() {
+    const QString id = qEnvironmentVariable("XDG_SESSION_ID");
+    return isSessionId(id) ? id : QStringLiteral("auto");
+}
+
+LogindPowerOff::LogindPowerOff(Diagnostics& diagnostics, BusConnector connect,
+                               QDBusConnection sessionBus)
+    : m_diagnostics(diagnostics), m_connect(std::move(connect)), m_bus(m_connect()),
+      m_sessionBus(std::move(sessionBus)) {
     m_since.start();
 }
 
@@ -142,26 +186,42 @@ bool LogindPowerOff::connected() {
     return m_bus.isConnected();
 }
 
+// Messages built by hand, not QDBusInterfaces: those would first ask the service to describe
+// itself, synchronously, and a busy or missing service would freeze the window.
+QDBusMessage logindCall(ShutdownAction action) {
+    return QDBusMessage::createMethodCall(Service, Path, Interface, methodOf(action));
+}
+
 void LogindPowerOff::requestPowerOff() {
-    send(ShutdownAction::PowerOff);
+    QDBusMessage call = logindCall(ShutdownAction::PowerOff);
+    call << false; // interactive: no password prompt at shutdown time, nobody may be there
+    send(ShutdownAction::PowerOff, call, m_bus);
 }
 
 void LogindPowerOff::requestReboot() {
-    send(ShutdownAction::Reboot);
+    QDBusMessage call = logindCall(ShutdownAction::Reboot);
+    call << false;
+    send(ShutdownAction::Reboot, call, m_bus);
 }
 
-void LogindPowerOff::send(ShutdownAction action) {
-    if (!connected()) {
+void LogindPowerOff::requestLogout() {
+    if (auto call = desktopLogout(m_sessionBus)) {
+        send(ShutdownAction::Logout, *call, m_sessionBus);
+        return;
+    }
+    QDBusMessage call = logindCall(ShutdownAction::Logout);
+    call << logindSessionId();
+    send(ShutdownAction::Logout, call, m_bus);
+}
+
+void LogindPowerOff::send(ShutdownAction action, QDBusMessage call, QDBusConnection& bus) {
+    if (&bus == &m_bus && !connected()) {
         answered(action, NoSystemBusError, "");
         return;
     }
-    // A message built by hand, not a QDBusInterface: that would first ask the service to
-    // describe itself, synchronously, and a busy or missing service would freeze the window.
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, methodOf(action));
-    call << false; // interactive: no password prompt at shutdown time, nobody may be there
     const int timeoutMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(PowerOffAnswerLimit).count());
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), &m_watchers);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), &m_watchers);
     ++m_pending;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_watchers,
                      [this, action](QDBusPendingCallWatcher* done) {
@@ -198,7 +258,16 @@ QDBusMessage LogindPowerOff::callAndWait(const char* method, const QVariantList&
 }
 
 bool LogindPowerOff::requestSleep(ShutdownAction action) {
-    const QDBusMessage answer = callAndWait(methodOf(action), {false}, SleepAnswerLimit);
+    return askAndWait(action, methodOf(action), {false});
+}
+
+bool LogindPowerOff::requestLock() {
+    return askAndWait(ShutdownAction::Lock, methodOf(ShutdownAction::Lock), {logindSessionId()});
+}
+
+bool LogindPowerOff::askAndWait(ShutdownAction action, const char* method,
+                                const QVariantList& arguments) {
+    const QDBusMessage answer = callAndWait(method, arguments, SleepAnswerLimit);
     if (answer.type() != QDBusMessage::ErrorMessage) {
         m_lastSleepRefusalMs.reset();
         return true;
@@ -221,12 +290,12 @@ std::string LogindPowerOff::failureLine(ShutdownAction action, const std::string
     const bool ask = nameLocks && refusedByLock(errorName) &&
                      errorMessage.find("inhibited by") == std::string::npos;
     const std::string retry =
-        isSleep(action)
+        !endsSession(action)
             ? "asking again every " + std::to_string(SleepRetryIntervalMs / 1000) +
                   " s, for at most " + std::to_string(SleepRetryIntervalMs * SleepRetries / 60000) +
                   " minutes"
             : std::string("asking again at every tick");
-    return std::string("the computer was not ") + wordsFor(action).notDone + ": " +
+    return std::string(wordsFor(action).notDone) + ": " +
            requestFailureReason(errorName, errorMessage, action,
                                 ask ? blockingLocks(action) : std::string()) +
            "; " + retry;

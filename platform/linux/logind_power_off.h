@@ -1,7 +1,10 @@
 #pragma once
 
-// Switches the computer off, restarts, suspends or hibernates it by asking systemd-logind over
-// the system bus, the way a desktop's own entries do. Linux with systemd-logind (or elogind)
+// Switches the computer off, restarts, suspends or hibernates it, locks the screen or ends the
+// session by asking systemd-logind over the system bus, the way a desktop's own entries do. The
+// session is ended through the desktop's session manager on the session bus where one runs
+// (GNOME's org.gnome.SessionManager, KDE's org.kde.Shutdown), so that its programs may ask to
+// save first; through logind's TerminateSession otherwise. Linux with systemd-logind (or elogind)
 // only; the requests are the non-interactive ones, so they succeed only where the user may act
 // without a password (the usual case for the local user of a desktop session) and are otherwise
 // refused.
@@ -46,7 +49,8 @@ inline constexpr std::chrono::seconds QuestionAnswerLimit{2};
 
 class LogindPowerOff : public PowerControl {
 public:
-    explicit LogindPowerOff(Diagnostics& diagnostics, BusConnector connect = connectToSystemBus);
+    explicit LogindPowerOff(Diagnostics& diagnostics, BusConnector connect = connectToSystemBus,
+                            QDBusConnection sessionBus = QDBusConnection::sessionBus());
     LogindPowerOff(const LogindPowerOff&) = delete;
     LogindPowerOff& operator=(const LogindPowerOff&) = delete;
     ~LogindPowerOff() override;
@@ -57,6 +61,11 @@ public:
     void requestPowerOff() override;
     // As requestPowerOff, with Reboot(interactive = false).
     void requestReboot() override;
+    // As requestPowerOff: the desktop's session manager asked to log out without its own
+    // confirmation box, or logind's TerminateSession for this session.
+    void requestLogout() override;
+    // logind's LockSession for this session, awaited and reported as requestSleep.
+    bool requestLock() override;
     // Suspend(false) or Hibernate(false), awaited. A refusal, or no answer, is reported once for a
     // run of refusals (those asked again within a minute of the one before), and again when its
     // reason changes.
@@ -76,7 +85,8 @@ public:
 
 private:
     bool connected();
-    void send(ShutdownAction action);
+    void send(ShutdownAction action, QDBusMessage call, QDBusConnection& bus);
+    bool askAndWait(ShutdownAction action, const char* method, const QVariantList& arguments);
     // Calls `method` and waits for its answer, at most `limit`: an error message when there was
     // none, or no bus to ask on.
     QDBusMessage callAndWait(const char* method, const QVariantList& arguments,
@@ -91,6 +101,7 @@ private:
     Diagnostics& m_diagnostics;
     BusConnector m_connect;
     QDBusConnection m_bus;
+    QDBusConnection m_sessionBus;
     ReportThrottle m_throttle;
     ReportOnce m_sleepRunReported;
     std::optional<qint64> m_lastSleepRefusalMs;
@@ -112,5 +123,9 @@ std::string requestFailureReason(const std::string& errorName, const std::string
                                  const std::string& lockHolders = {});
 
 inline constexpr const char* NoSystemBusError = "org.freedesktop.DBus.Error.Disconnected";
+
+// The session logind is asked to lock or end: $XDG_SESSION_ID when it is one, logind's "auto"
+// (the caller's own session, or the user's graphical one) otherwise.
+QString logindSessionId();
 
 } // namespace nuvra

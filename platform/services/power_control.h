@@ -22,6 +22,16 @@ public:
     virtual void requestReboot() {
         throw PlatformError("cannot ask to restart the computer: not available on this platform");
     }
+    // Ends the user's session, the desktop's programs asked to close first where the desktop
+    // offers that; as requestPowerOff otherwise.
+    virtual void requestLogout() {
+        throw PlatformError("cannot ask to log out: not available on this platform");
+    }
+    // Locks the screen: true when the system took the request, false when it refused it, which
+    // the binding reports. Throws PlatformError when the request cannot be made at all.
+    virtual bool requestLock() {
+        throw PlatformError("cannot ask to lock the screen: not available on this platform");
+    }
     // Suspends or hibernates (`action` is one of them): true when the system took the request,
     // false when it refused it, which the binding reports, once for a run of refusals. Throws
     // PlatformError when the request cannot be made at all.

@@ -31,6 +31,15 @@ void SimulatedMachine::requestReboot() {
     print(text::SimulatedReboot);
 }
 
+void SimulatedMachine::requestLogout() {
+    print(text::SimulatedLogout);
+}
+
+bool SimulatedMachine::requestLock() {
+    print(text::SimulatedLock);
+    return true;
+}
+
 bool SimulatedMachine::requestSleep(ShutdownAction action) {
     print(text::simulatedSleep(action));
     return true;

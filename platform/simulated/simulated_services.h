@@ -34,6 +34,9 @@ public:
     void typeStrokes(const KeySequence& keys, bool wait) override;
     void requestPowerOff() override;
     void requestReboot() override;
+    void requestLogout() override;
+    // Taken, as a desktop that can would.
+    bool requestLock() override;
     // Taken, as a machine that can would: the clock is seen disarming.
     bool requestSleep(ShutdownAction action) override;
     bool canHibernate() override { return true; }

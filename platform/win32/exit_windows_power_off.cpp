@@ -39,8 +39,20 @@ ExitWindowsPowerOff::SleepCalls ExitWindowsPowerOff::powrprofCalls() {
 }
 
 ExitWindowsPowerOff::ExitWindowsPowerOff(Diagnostics& diagnostics, ExitWindowsCall exitWindows,
-                                         SleepCalls sleep)
-    : m_diagnostics(diagnostics), m_exitWindows(std::move(exitWindows)), m_sleep(std::move(sleep)) {
+                                         SleepCalls sleep, LockCall lock)
+    : m_diagnostics(diagnostics), m_exitWindows(std::move(exitWindows)), m_sleep(std::move(sleep)),
+      m_lock(std::move(lock)) {}
+
+void ExitWindowsPowerOff::requestLogout() {
+    if (!m_exitWindows(EWX_LOGOFF, PlannedShutdown))
+        reportRefusal("log off", "ExitWindowsEx", GetLastError(), ERROR_SUCCESS);
+}
+
+bool ExitWindowsPowerOff::requestLock() {
+    if (m_lock())
+        return true;
+    reportRefusal("lock the screen", "LockWorkStation", GetLastError(), ERROR_SUCCESS);
+    return false;
 }
 
 void ExitWindowsPowerOff::exitWindows(UINT flags, const char* what) {

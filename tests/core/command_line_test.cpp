@@ -62,7 +62,7 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--in", "+5"}, "minuti non validi: +5 (un numero intero da 1 a 1439)"},
         {{"--in", "-5"}, "minuti non validi: -5 (un numero intero da 1 a 1439)"},
         {{"--at", "22:00", "--action", "halt"},
-         "azione sconosciuta: halt (poweroff, reboot, suspend o hibernate)"},
+         "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)"},
         {{"--action", "reboot"}, "l'opzione --action va usata con --at o --in"},
         {{"--at", "22:00", "--in", "5"}, "le opzioni --at e --in non vanno insieme"},
         {{"--at", "22:00", "--at", "23:00"}, "le opzioni --at e --at non vanno insieme"},

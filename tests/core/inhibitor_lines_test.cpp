@@ -35,6 +35,9 @@ TEST(InhibitorLines, NameTheBlockingLocksOfTheActionsKind) {
         {A::Hibernate,
          {"Bloccato da: Totem (playing a film)", "Bloccato da: Packagekit (updating)",
           "Bloccato da: Drive"}},
+        // No lock on the power state holds a logout or a locked screen.
+        {A::Logout, {}},
+        {A::Lock, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(inhibitorLines(locks, c.action), c.lines) << storedActionName(c.action);

@@ -46,6 +46,11 @@ public:
     bool othersWaiting() override { return eventsCameMeanwhile; }
     void requestPowerOff() override { asked.push_back("power-off"); }
     void requestReboot() override { asked.push_back("reboot"); }
+    void requestLogout() override { asked.push_back("logout"); }
+    bool requestLock() override {
+        asked.push_back("lock");
+        return acceptSleep;
+    }
     bool requestSleep(ShutdownAction action) override {
         asked.push_back(storedActionName(action));
         return acceptSleep;

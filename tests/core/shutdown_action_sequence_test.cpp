@@ -48,24 +48,30 @@ TEST(ShutdownActionSequence, TheActionIsChosenBeforeArmingOnly) {
     EXPECT_EQ(timer.action(), A::Reboot);
 }
 
-TEST(ShutdownActionSequence, RestartingRunsTheSwitchOffsStagesWithRestartRequests) {
-    ActionSequence s(A::Reboot);
-    s.timer.watcherTick(clockAt(22, 0, 0));
-    EXPECT_EQ(s.next(), (Asked{"timers WC-"}));
-    s.timer.closingStageTick();
-    EXPECT_EQ(s.next(), (Asked{"keys %{F}", "keys {Up}", "keys {Enter}", "keys {Tab}",
-                               "keys {Enter}", "reboot", "timers WCP"}));
-    s.timer.powerOffStageTick();
-    Asked repeat{"timers W-P"};
-    for (int i = 0; i < 3; ++i)
-        repeat.insert(repeat.end(), {"keys {Tab} nowait", "keys {Enter} nowait", "reboot"});
-    EXPECT_EQ(s.next(), repeat);
+// Restarting and logging out end the session as switching off does: the same stages, their
+// own requests.
+TEST(ShutdownActionSequence, RestartingAndLoggingOutRunTheSwitchOffsStagesWithTheirRequests) {
+    for (A action : {A::Reboot, A::Logout}) {
+        const std::string request = storedActionName(action);
+        SCOPED_TRACE(request);
+        ActionSequence s(action);
+        s.timer.watcherTick(clockAt(22, 0, 0));
+        EXPECT_EQ(s.next(), (Asked{"timers WC-"}));
+        s.timer.closingStageTick();
+        EXPECT_EQ(s.next(), (Asked{"keys %{F}", "keys {Up}", "keys {Enter}", "keys {Tab}",
+                                   "keys {Enter}", request, "timers WCP"}));
+        s.timer.powerOffStageTick();
+        Asked repeat{"timers W-P"};
+        for (int i = 0; i < 3; ++i)
+            repeat.insert(repeat.end(), {"keys {Tab} nowait", "keys {Enter} nowait", request});
+        EXPECT_EQ(s.next(), repeat);
+    }
 }
 
-// Suspending and hibernating type no keys and ask once, at the first tick of the minute; a
+// Suspending, hibernating and locking type no keys and ask once, at the first tick of the minute; a
 // request the system takes ends the sequence as the disarm button would, the caption back.
 TEST(ShutdownActionSequence, ASleepTakenDisarmsAtOnce) {
-    for (A action : {A::Suspend, A::Hibernate}) {
+    for (A action : {A::Suspend, A::Hibernate, A::Lock}) {
         const std::string name = storedActionName(action);
         SCOPED_TRACE(name);
         ActionSequence s(action);

@@ -14,10 +14,9 @@ TEST(ShutdownAction, StoredNamesReadBackAndAnyOtherTextIsNoAction) {
         A action;
         const char* stored;
     };
-    const Case cases[] = {{A::PowerOff, "poweroff"},
-                          {A::Reboot, "reboot"},
-                          {A::Suspend, "suspend"},
-                          {A::Hibernate, "hibernate"}};
+    const Case cases[] = {{A::PowerOff, "poweroff"}, {A::Reboot, "reboot"},
+                          {A::Suspend, "suspend"},   {A::Hibernate, "hibernate"},
+                          {A::Logout, "logout"},     {A::Lock, "lock"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(storedActionName(c.action), c.stored);
         EXPECT_EQ(parseStoredAction(c.stored), c.action) << c.stored;
@@ -27,11 +26,21 @@ TEST(ShutdownAction, StoredNamesReadBackAndAnyOtherTextIsNoAction) {
         EXPECT_EQ(parseStoredAction(other), std::nullopt) << '"' << other << '"';
 }
 
-TEST(ShutdownAction, OnlySuspendAndHibernateAreSleeps) {
-    EXPECT_FALSE(isSleep(A::PowerOff));
-    EXPECT_FALSE(isSleep(A::Reboot));
-    EXPECT_TRUE(isSleep(A::Suspend));
-    EXPECT_TRUE(isSleep(A::Hibernate));
+// Switching off, restarting and logging out end the session; the others come back to it.
+TEST(ShutdownAction, SleepsAndTheActionsThatEndTheSession) {
+    struct Case {
+        A action;
+        bool sleep;
+        bool endsSession;
+    };
+    const Case cases[] = {{A::PowerOff, false, true}, {A::Reboot, false, true},
+                          {A::Suspend, true, false},  {A::Hibernate, true, false},
+                          {A::Logout, false, true},   {A::Lock, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(storedActionName(c.action));
+        EXPECT_EQ(isSleep(c.action), c.sleep);
+        EXPECT_EQ(endsSession(c.action), c.endsSession);
+    }
 }
 
 TEST(ShutdownAction, EachActionHasItsItemCaptionAndWarnings) {
@@ -54,6 +63,12 @@ TEST(ShutdownAction, EachActionHasItsItemCaptionAndWarnings) {
         {A::Hibernate, "&Iberna", "Iberno alle 22:00", "Ibernazione alle 22:00",
          "Il computer andrà in ibernazione tra 5 minuti.",
          "Il computer andrà in ibernazione tra 1 minuto."},
+        {A::Logout, "&Termina la sessione", "Termino la sessione alle 22:00",
+         "Fine della sessione alle 22:00", "La sessione terminerà tra 5 minuti.",
+         "La sessione terminerà tra 1 minuto."},
+        {A::Lock, "&Blocca lo schermo", "Blocco lo schermo alle 22:00",
+         "Blocco dello schermo alle 22:00", "Lo schermo si bloccherà tra 5 minuti.",
+         "Lo schermo si bloccherà tra 1 minuto."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(storedActionName(c.action));

@@ -30,7 +30,7 @@ TEST(ShutdownRequest, ReadWholeOrRefused) {
         {"+0", "", std::nullopt, "Orario inserito non valido... +0"},
         {"22:00:00", "", std::nullopt, "Orario inserito non valido... 22:00:00"},
         {"22:00", "halt", std::nullopt,
-         "azione sconosciuta: halt (poweroff, reboot, suspend o hibernate)"},
+         "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)"},
         {huge, "", std::nullopt, "richiesta troppo lunga (al massimo 64 caratteri)"},
         {"22:00", huge, std::nullopt, "richiesta troppo lunga (al massimo 64 caratteri)"},
         {"22:00" + std::string(59, ' '), "", ShutdownRequest{Kind::TimeOfDay, 22 * 60, {}}, ""},
@@ -39,7 +39,7 @@ TEST(ShutdownRequest, ReadWholeOrRefused) {
         // Repeated to the caller as one line of text.
         {"22:00\nok", "", std::nullopt, "Orario inserito non valido... 22:00 ok"},
         {"22:00", "reboot\n<b>", std::nullopt,
-         "azione sconosciuta: reboot <b> (poweroff, reboot, suspend o hibernate)"},
+         "azione sconosciuta: reboot <b> (poweroff, reboot, suspend, hibernate, logout o lock)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time.substr(0, 20) + " / " + c.action.substr(0, 20));

@@ -69,6 +69,62 @@ TEST_F(LogindPowerOffTest, EachActionAsksLogindItsOwnWayWithoutAPasswordPrompt) 
     }
 }
 
+// Locking and, with no desktop session manager to ask, logging out go to logind for this
+// session: the one the desktop named, or logind's "auto" when the name is missing or no name.
+TEST_F(LogindPowerOffTest, LockAndLogoutAskLogindForThisSession) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"c7", "c7"}, {"", "auto"}, {"../c7", "auto"}, {"c7 c8", "auto"}};
+    const QByteArray saved = qgetenv("XDG_SESSION_ID");
+    for (const auto& [given, asked] : cases) {
+        SCOPED_TRACE(given);
+        qputenv("XDG_SESSION_ID", given);
+        StandIn standIn({"--login1", "answer"});
+        ASSERT_EQ(standIn.failure(), "");
+        RecordingDiagnostics diagnostics;
+        LogindPowerOff powerOff(diagnostics);
+
+        EXPECT_TRUE(powerOff.requestLock());
+        powerOff.requestLogout();
+        EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
+
+        const auto calls = standIn.calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].method, "org.freedesktop.login1.Manager.LockSession");
+        EXPECT_EQ(calls[0].args.at("session_id"), asked);
+        EXPECT_EQ(calls[1].method, "org.freedesktop.login1.Manager.TerminateSession");
+        EXPECT_EQ(calls[1].args.at("session_id"), asked);
+        EXPECT_TRUE(diagnostics.lines.empty());
+    }
+    qputenv("XDG_SESSION_ID", saved);
+}
+
+// The desktop's session manager lets its programs ask to save before the session ends.
+TEST_F(LogindPowerOffTest, LogoutGoesThroughTheDesktopsSessionManagerWhereOneRuns) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"gnome", "org.gnome.SessionManager.Logout"}, {"kde", "org.kde.Shutdown.logout"}};
+    for (const auto& [desktop, method] : cases) {
+        SCOPED_TRACE(desktop);
+        StandIn logind({"--login1", "answer"});
+        ASSERT_EQ(logind.failure(), "");
+        const auto manager = StandIn::sessionManager(desktop);
+        ASSERT_EQ(manager->failure(), "");
+        RecordingDiagnostics diagnostics;
+        LogindPowerOff powerOff(diagnostics);
+
+        powerOff.requestLogout();
+        EXPECT_TRUE(powerOff.waitForAnswers(AnswerLimit));
+
+        const auto calls = manager->calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, method);
+        if (std::string(desktop) == "gnome") { // no confirmation box of its own
+            EXPECT_EQ(calls[0].args.at("mode"), "1");
+        }
+        EXPECT_TRUE(logind.calls().empty());
+        EXPECT_TRUE(diagnostics.lines.empty());
+    }
+}
+
 // Newer logind's refusal names no program: the report asks for the list, and names the locks
 // that block this action only.
 TEST_F(LogindPowerOffTest, RefusalByALockNamesItsHolderOnceForARunOfRefusals) {

@@ -85,6 +85,12 @@ std::unique_ptr<StandIn> StandIn::statusNotifierWatcher() {
         new StandIn(NUVRA_STATUS_NOTIFIER_STAND_IN, {}, "org.kde.StatusNotifierWatcher"));
 }
 
+std::unique_ptr<StandIn> StandIn::sessionManager(const QString& desktop) {
+    return std::unique_ptr<StandIn>(
+        new StandIn(NUVRA_SESSION_MANAGER_STAND_IN, {"--desktop", desktop},
+                    desktop == "gnome" ? "org.gnome.SessionManager" : "org.kde.Shutdown"));
+}
+
 void StandIn::command(const std::string& line) {
     m_process.write(QByteArray::fromStdString(line + "\n"));
     m_process.waitForBytesWritten(1000);

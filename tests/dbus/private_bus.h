@@ -67,6 +67,9 @@ public:
     static std::unique_ptr<StandIn> portal(const QStringList& options = {});
     // nuvra_status_notifier_stand_in on the session's private session bus: a desktop's tray.
     static std::unique_ptr<StandIn> statusNotifierWatcher();
+    // nuvra_session_manager_stand_in on the session's private session bus, as GNOME's ("gnome")
+    // or KDE's ("kde") session manager.
+    static std::unique_ptr<StandIn> sessionManager(const QString& desktop);
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;

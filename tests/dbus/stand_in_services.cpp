@@ -9,7 +9,8 @@
 //   --log FILE        every call received is appended to FILE as one line (created if missing)
 //   --login1 MODE     own org.freedesktop.login1 and answer, at /org/freedesktop/login1, the
 //                     requests of org.freedesktop.login1.Manager PowerOff, Reboot, Suspend and
-//                     Hibernate (b interactive) as MODE says, and its questions CanHibernate
+//                     Hibernate (b interactive), LockSession and TerminateSession (s session_id)
+//                     as MODE says, and its questions CanHibernate
 //                     (with ANSWER) and ListInhibitors (with the locks given)
 //   --can-hibernate ANSWER
 //                     what CanHibernate answers: "yes" (the default), "na", "no", ...
@@ -212,9 +213,10 @@ public:
         QString line = called;
         const QVariantList args = message.arguments();
         for (int i = 0; i < args.size(); ++i) {
-            const QString value = method->signature[i] == 'b'
-                                      ? boolText(args[i])
-                                      : QString::number(args[i].toLongLong());
+            const QChar type = method->signature[i];
+            const QString value = type == 'b'   ? boolText(args[i])
+                                  : type == 's' ? args[i].toString()
+                                                : QString::number(args[i].toLongLong());
             line += " " + method->argNames[i] + "=" + value;
         }
         line += QString(" allow_interactive_authorization=") +
@@ -251,6 +253,8 @@ std::vector<Method> login1Methods(const Mode& requests, const QString& canHibern
     std::vector<Method> methods;
     for (const char* request : {"PowerOff", "Reboot", "Suspend", "Hibernate"})
         methods.push_back({request, "b", {"interactive"}, requests, {}, {}});
+    for (const char* request : {"LockSession", "TerminateSession"})
+        methods.push_back({request, "s", {"session_id"}, requests, {}, {}});
     methods.push_back({"CanHibernate", "", {}, Mode{}, {canHibernate}, "s"});
     methods.push_back(
         {"ListInhibitors", "", {}, Mode{}, {QVariant::fromValue(locks)}, "a(ssssuu)"});

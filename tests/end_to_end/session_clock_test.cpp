@@ -210,7 +210,7 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     const QDBusMessage unknown =
         call(QStringLiteral("Arm"), {QStringLiteral("07:05"), QStringLiteral("halt")});
     EXPECT_EQ(unknown.errorMessage().toStdString(),
-              "azione sconosciuta: halt (poweroff, reboot, suspend o hibernate)");
+              "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)");
 
     // Written back as the clock shows it, as the box does.
     const QString time = farTime();

@@ -28,6 +28,8 @@ struct CountedEffects : ShutdownEffects {
     bool othersWaiting() override { return false; }
     void requestPowerOff() override {}
     void requestReboot() override {}
+    void requestLogout() override {}
+    bool requestLock() override { return sleepTaken; }
     bool requestSleep(ShutdownAction) override { return sleepTaken; }
     void warn(const ShutdownWarning&) override { ++warnings; }
     void withdrawWarning() override {}

@@ -114,6 +114,32 @@ TEST(ExitWindowsPowerOffTest, ARefusalIsReportedOnceAndTheNextCallAsksAgain) {
     }
 }
 
+// Logging off asks programs to close as a power-off does; locking returns whether it was taken.
+TEST(ExitWindowsPowerOffTest, LogsOffAndLocksTheScreenTheWindowsWay) {
+    RecordingDiagnostics diagnostics;
+    std::vector<ExitWindowsRequest> requests;
+    int locks = 0;
+    bool lockTaken = true;
+    ExitWindowsPowerOff powerOff(diagnostics, standIn(requests, ERROR_SUCCESS),
+                                 ExitWindowsPowerOff::powrprofCalls(), [&] {
+                                     ++locks;
+                                     SetLastError(ERROR_ACCESS_DENIED);
+                                     return lockTaken ? TRUE : FALSE;
+                                 });
+
+    powerOff.requestLogout();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].flags, static_cast<UINT>(EWX_LOGOFF));
+    EXPECT_TRUE(powerOff.requestLock());
+    lockTaken = false;
+    EXPECT_FALSE(powerOff.requestLock());
+
+    EXPECT_EQ(locks, 2);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0],
+                StartsWith("Windows did not lock the screen: LockWorkStation: error 5"));
+}
+
 TEST(ExitWindowsPowerOffTest, ARefusedRestartSaysSo) {
     RecordingDiagnostics diagnostics;
     std::vector<ExitWindowsRequest> requests;

@@ -42,7 +42,7 @@ TEST_F(SessionRequests, ArmAsTypedChoosingTheActionFirstAndRefuseWithoutABox) {
          "22:48"},
         {" 22:00 ",
          "halt",
-         "azione sconosciuta: halt (poweroff, reboot, suspend o hibernate)",
+         "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)",
          {true, "22:48", ShutdownAction::Suspend},
          "22:48"},
     };
