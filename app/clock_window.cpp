@@ -45,8 +45,8 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
                                     {"putting the switch-off off", [this] { onSnoozeChosen(); }},
                                     {"showing the window", [this] { onNoticeClicked(); }});
     m_services.session.setRequests(
-        [this](const std::string& time, const std::string& action) {
-            return onArmRequested(time, action);
+        [this](const std::string& time, const std::string& action, bool daily) {
+            return onArmRequested(time, action, daily);
         },
         {"disarming the switch-off for another start of the program",
          [this] { onDisarmClicked(); }},
@@ -61,6 +61,9 @@ void ClockWindow::createMenus() {
         &m_toolkit.addMenu(design::optionsMenu(),
                            {{design::setTimeItem(),
                              {"setting the computer's clock", [this] { onSetTimeChosen(); }},
+                             {}},
+                            {design::dailyItem(),
+                             {"arming the switch-off every day", [this] { onDailyChosen(); }},
                              {}},
                             {design::actionMenu(), {}, actionEntries()}},
                            {"showing the switch-off actions", [this] { onOptionsMenuOpening(); }});
@@ -83,6 +86,7 @@ void ClockWindow::onLoad() {
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
     m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
     loadAction();
+    loadDaily();
     publishState();
     if (m_armAtLoad)
         if (const auto refusal = m_armAtLoad())

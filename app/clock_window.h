@@ -51,6 +51,8 @@ public:
     void onDisarmClicked();
     // An item of the Azione submenu, which is offered only while disarmed.
     void onActionChosen(ShutdownAction action);
+    // "Ogni giorno", turned on or off.
+    void onDailyChosen();
     // Opzioni greys and checks its items as things stand.
     void onOptionsMenuOpening();
     void onShutdownTimeEdited();
@@ -63,11 +65,13 @@ public:
     // straight to the shutdown timer, which ends whatever stage runs and arms afresh, `action`
     // chosen when named; the box then shows the time. A request that cannot be taken is
     // returned as the refusal, in Italian, to the caller alone, and nothing changes.
-    std::optional<std::string> onArmRequested(const std::string& time, const std::string& action);
+    // `daily` keeps a time of day and arms it again every day; a countdown cannot be kept so.
+    std::optional<std::string> onArmRequested(const std::string& time, const std::string& action,
+                                              bool daily);
     // Arms so once the window has loaded, for a start that comes with a time to arm for.
-    void armOnceLoaded(std::string time, std::string action) {
-        m_armAtLoad = [this, time = std::move(time), action = std::move(action)] {
-            return onArmRequested(time, action);
+    void armOnceLoaded(std::string time, std::string action, bool daily) {
+        m_armAtLoad = [this, time = std::move(time), action = std::move(action), daily] {
+            return onArmRequested(time, action, daily);
         };
     }
 
@@ -112,6 +116,8 @@ private:
     std::vector<MenuEntry> actionEntries();
     void loadAction();
     void saveAction();
+    // Arms the time kept for every day, if there is one.
+    void loadDaily();
     // Tells the session what the caption announces and which action is chosen.
     void publishState(const std::string& shutdownTime = {});
     void showArmButtons(bool armed);
@@ -127,7 +133,8 @@ private:
             shutdownTimeBox.setText(time);
     }
     void setTimers(const StageTimers& timers) override;
-    void showArmed(const std::string& shutdownTime, ShutdownAction action) override;
+    void showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) override;
+    void keepDailyTime(const std::optional<std::string>& shutdownTime) override;
     void showDisarmed() override;
     void showSequenceEnded() override;
     void typeKeys(const KeySequence& keys, bool wait) override {

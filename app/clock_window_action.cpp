@@ -24,11 +24,13 @@ void ClockWindow::onActionChosen(ShutdownAction action) {
 }
 
 void ClockWindow::publishState(const std::string& shutdownTime) {
-    m_services.session.publish({m_shutdown.armed(), shutdownTime, m_shutdown.action()});
+    m_services.session.publish(
+        {m_shutdown.armed(), shutdownTime, m_shutdown.action(), m_shutdown.dailyArmed()});
 }
 
 void ClockWindow::onOptionsMenuOpening() {
     m_optionsMenu->checkRadioItem(design::actionItem(m_shutdown.action()).name);
+    m_optionsMenu->setItemChecked(design::dailyItem().name, m_shutdown.daily());
     // Disarm to change it: the armed minute brings what was announced.
     m_optionsMenu->setItemEnabled(design::actionMenu().name, !m_shutdown.armed());
     m_optionsMenu->setItemEnabled(design::actionItem(ShutdownAction::Hibernate).name,

@@ -119,6 +119,9 @@ MenuItemDesign setTimeItem() {
 MenuItemDesign actionMenu() {
     return {.name = "actionMenu", .caption = text::ActionMenu, .radio = false};
 }
+MenuItemDesign dailyItem() {
+    return {.name = "dailyItem", .caption = text::DailyItem, .radio = false, .checkable = true};
+}
 MenuItemDesign actionItem(ShutdownAction action) {
     return {.name = std::string(storedActionName(action)) + "Item",
             .caption = text::actionItem(action),

@@ -23,6 +23,8 @@ MenuItemDesign exitItem();
 MenuDesign optionsMenu();
 MenuItemDesign setTimeItem();
 MenuItemDesign actionMenu();
+// "Ogni giorno": the armed time kept and armed again every day.
+MenuItemDesign dailyItem();
 // The radio item of the Azione submenu that chooses `action`.
 MenuItemDesign actionItem(ShutdownAction action);
 

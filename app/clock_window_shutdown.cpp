@@ -29,10 +29,13 @@ void ClockWindow::showArmButtons(bool armed) {
 }
 
 std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
-                                                       const std::string& action) {
-    const ShutdownRequestReading reading = readShutdownRequest(time, action);
+                                                       const std::string& action, bool daily) {
+    ShutdownRequestReading reading = readShutdownRequest(time, action);
     if (!reading.request)
         return reading.refusal;
+    if (daily && reading.request->kind != ShutdownRequest::Kind::TimeOfDay)
+        return std::string(text::DailyNeedsTimeOfDay);
+    reading.request->daily = daily;
     if (reading.request->action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
         return text::HibernateUnavailable;
     if (!m_shutdown.arm(*reading.request, m_services.clock.now()))
@@ -57,7 +60,7 @@ void ClockWindow::onPowerOffStageTick() {
 }
 
 void ClockWindow::onSleepRetryTick() {
-    m_shutdown.sleepRetryTick();
+    m_shutdown.sleepRetryTick(m_services.clock.now());
 }
 
 void ClockWindow::onSnoozeChosen() {
@@ -93,9 +96,9 @@ void ClockWindow::setTimers(const StageTimers& timers) {
 }
 
 // The window steps aside, its caption announcing the time; the red button now disarms.
-void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction action) {
+void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) {
     window.setWindowState(WindowState::Minimized);
-    window.setCaption(text::armedCaption(shutdownTime, action));
+    window.setCaption(text::armedCaption(shutdownTime, action, daily));
     showArmButtons(true);
     m_services.notices.armed(shutdownTime, action);
     publishState(shutdownTime);

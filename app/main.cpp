@@ -36,7 +36,7 @@ std::string actionName(const CommandLineRequest& request) {
 int askClock(RunningInstance& running, const CommandLineRequest& request) {
     switch (request.action) {
     case Action::Arm:
-        if (const auto refusal = running.arm(request.armText, actionName(request))) {
+        if (const auto refusal = running.arm(request.armText, actionName(request), request.daily)) {
             sayOnStderr(*refusal);
             return BadRequest;
         }
@@ -50,8 +50,9 @@ int askClock(RunningInstance& running, const CommandLineRequest& request) {
     }
     case Action::Status: {
         const ClockState state = running.state();
-        std::cout << (state.armed ? text::armedCaption(state.shutdownTime, state.action)
-                                  : text::NothingArmed)
+        std::cout << (state.armed
+                          ? text::armedCaption(state.shutdownTime, state.action, state.daily)
+                          : text::NothingArmed)
                   << "\n";
         return state.armed ? Done : NotArmed;
     }
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
             if (platform->services().session.claim() != SessionClaim::TakenByAnother) {
                 ClockWindow clock(platform->toolkit(), platform->services());
                 if (request.action == Action::Arm)
-                    clock.armOnceLoaded(request.armText, actionName(request));
+                    clock.armOnceLoaded(request.armText, actionName(request), request.daily);
                 const int status = clock.run();
                 platform->finish();
                 return status;

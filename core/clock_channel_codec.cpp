@@ -11,11 +11,12 @@ constexpr std::int64_t StateBit = 1;
 constexpr std::int64_t ArmedBit = 2;
 constexpr int ActionShift = 2;
 constexpr std::int64_t ActionMask = 7;
+constexpr std::int64_t DailyBit = 32;
 constexpr int MinuteShift = 8;
 } // namespace
 
 std::int64_t encodeClockState(const ClockState& state) {
-    std::int64_t answer = StateBit | (state.armed ? ArmedBit : 0) |
+    std::int64_t answer = StateBit | (state.armed ? ArmedBit : 0) | (state.daily ? DailyBit : 0) |
                           (static_cast<std::int64_t>(state.action) << ActionShift);
     if (const auto minute = typedShutdownMinute(state.shutdownTime); state.armed && minute)
         answer |= static_cast<std::int64_t>(*minute) << MinuteShift;
@@ -31,6 +32,7 @@ std::optional<ClockState> decodeClockState(std::int64_t answer) {
     ClockState state;
     state.armed = (answer & ArmedBit) != 0;
     state.action = AllActions[action];
+    state.daily = (answer & DailyBit) != 0;
     if (state.armed)
         state.shutdownTime = shutdownTimeText(static_cast<int>(minute));
     return state;

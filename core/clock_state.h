@@ -11,6 +11,7 @@ struct ClockState {
     bool armed = false;
     std::string shutdownTime; // HH:MM while armed, empty otherwise
     ShutdownAction action = ShutdownAction::PowerOff;
+    bool daily = false; // the armed time comes again every day
     bool operator==(const ClockState&) const = default;
 };
 

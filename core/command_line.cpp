@@ -43,6 +43,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             request.simulate = true;
             continue;
         }
+        if (arg == "--daily") {
+            request.daily = true;
+            continue;
+        }
         if (arg == "--cancel" || arg == "--status") {
             if (!soleOption.empty() && soleOption != arg)
                 return refused(text::conflictingOptions(soleOption, arg));
@@ -86,6 +90,8 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
         return refused(text::conflictingOptions(armOption, soleOption));
     if (actionGiven && armOption.empty())
         return refused(text::actionWithoutTime());
+    if (request.daily && armOption != "--at")
+        return refused(text::DailyNeedsTimeOfDay);
     if (!armOption.empty())
         request.action = Action::Arm;
     else if (soleOption == "--cancel")

@@ -24,6 +24,8 @@ struct CommandLineRequest {
     std::string armText;
     // For Action::Arm: the action this arming brings; nothing for the one in the menu.
     std::optional<ShutdownAction> shutdownAction;
+    // For Action::Arm with --at: the time is kept and armed again every day.
+    bool daily = false;
     std::string error; // for Action::Error, in Italian
 };
 

@@ -19,6 +19,7 @@ inline constexpr const char* ExitItem = "E&xit";
 inline constexpr const char* OptionsMenu = "&Opzioni";
 inline constexpr const char* SetTimeItem = "&Impostazione ora...";
 inline constexpr const char* ActionMenu = "Azione";
+inline constexpr const char* DailyItem = "Ogni &giorno";
 // The action's radio item in the Azione submenu.
 inline const char* actionItem(ShutdownAction action) {
     switch (action) {
@@ -37,23 +38,26 @@ inline const char* actionItem(ShutdownAction action) {
     }
     return "&Spegni";
 }
+// The caption while armed; a time armed every day says so.
 inline std::string armedCaption(const std::string& shutdownTime,
-                                ShutdownAction action = ShutdownAction::PowerOff) {
+                                ShutdownAction action = ShutdownAction::PowerOff,
+                                bool daily = false) {
+    const std::string when = (daily ? "ogni giorno alle " : "alle ") + shutdownTime;
     switch (action) {
     case ShutdownAction::Reboot:
-        return "Riavvio alle " + shutdownTime;
+        return "Riavvio " + when;
     case ShutdownAction::Suspend:
-        return "Sospendo alle " + shutdownTime;
+        return "Sospendo " + when;
     case ShutdownAction::Hibernate:
-        return "Iberno alle " + shutdownTime;
+        return "Iberno " + when;
     case ShutdownAction::Logout:
-        return "Termino la sessione alle " + shutdownTime;
+        return "Termino la sessione " + when;
     case ShutdownAction::Lock:
-        return "Blocco lo schermo alle " + shutdownTime;
+        return "Blocco lo schermo " + when;
     case ShutdownAction::PowerOff:
         break;
     }
-    return "Spengo alle " + shutdownTime;
+    return "Spengo " + when;
 }
 
 // The boxes.
@@ -158,7 +162,7 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
 
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI] [--action AZIONE]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI] [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
@@ -167,10 +171,12 @@ inline constexpr const char* Usage =
     "\n"
     "Opzioni:\n"
     "  --at HH:MM        programma lo spegnimento a quell'ora, come nella casella\n"
+    "  --daily           con --at: ogni giorno a quell'ora, anche dopo un riavvio,\n"
+    "                    finché non si annulla (come Opzioni > Ogni giorno)\n"
     "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
     "  --action AZIONE   con --at o --in: poweroff, reboot, suspend, hibernate, logout o lock\n"
     "                    (altrimenti quella scelta nel menu Azione)\n"
-    "  --cancel          annulla lo spegnimento programmato\n"
+    "  --cancel          annulla lo spegnimento programmato, anche quello di ogni giorno\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
     "                    (stato d'uscita 0 se programmato, 1 se no)\n"
     "  --simulate        prova senza rischi: i tasti, le richieste di spegnimento e i\n"
@@ -208,6 +214,8 @@ inline constexpr const char* ClockClosing = "Nuvra si sta chiudendo";
 inline constexpr const char* NothingArmed = "Nessuno spegnimento programmato";
 inline constexpr const char* ArmingCancelled = "Spegnimento programmato annullato";
 inline constexpr const char* NotRunning = "Nuvra non è in esecuzione";
+inline constexpr const char* DailyNeedsTimeOfDay =
+    "ogni giorno vale solo per un'ora del giorno (--at HH:MM), non per un conto alla rovescia";
 inline std::string unreachableClock(const std::string& reason) {
     return "impossibile raggiungere il Nuvra in esecuzione: " + reason;
 }

@@ -20,6 +20,8 @@ struct ShutdownRequest {
     Kind kind = Kind::TimeOfDay;
     int minutes = 0; // the minute of the day, or the minutes the countdown lasts
     std::optional<ShutdownAction> action;
+    // A time of day kept and armed again every day, until disarmed.
+    bool daily = false;
     bool operator==(const ShutdownRequest&) const = default;
 
     // The minute of the day the action comes in, for a request taken at `now`.

@@ -3,6 +3,8 @@
 #include "shutdown_keys.h"
 #include "time_text.h"
 
+#include <utility>
+
 namespace nuvra {
 
 using S = ShutdownStage;
@@ -46,7 +48,9 @@ void ShutdownTimer::arm(std::string_view typed, const LocalDateTime& now) {
             m_actions.refuseTime(reading.refusal);
         return;
     }
-    arm(*reading.request, now);
+    ShutdownRequest request = *reading.request;
+    request.daily = m_daily; // as "Ogni giorno" says
+    arm(request, now);
 }
 
 bool ShutdownTimer::arm(const ShutdownRequest& request, const LocalDateTime& now) {
@@ -54,8 +58,43 @@ bool ShutdownTimer::arm(const ShutdownRequest& request, const LocalDateTime& now
         return false;
     if (request.action)
         m_action = *request.action;
-    armFor(request.shutdownMinute(now), now);
+    m_daily = request.daily;
+    const int minute = request.shutdownMinute(now);
+    const std::optional<int> kept = m_dailyMinute;
+    m_dailyMinute = m_daily ? std::optional(minute) : std::nullopt;
+    armFor(minute, now);
+    // Armed first: a time that cannot be kept for the next days is still armed for today.
+    if (m_dailyMinute != kept)
+        keepDaily(m_dailyMinute);
     return true;
+}
+
+void ShutdownTimer::chooseDaily(bool daily) {
+    if (m_stage == S::Ended)
+        return;
+    m_daily = daily;
+    if (!armed())
+        return;
+    const std::optional<int> minute = daily ? m_watchedMinute : std::nullopt;
+    if (minute == m_dailyMinute)
+        return;
+    m_dailyMinute = minute;
+    if (m_watchedMinute)
+        m_actions.showArmed(shutdownTimeText(*m_watchedMinute), m_action,
+                            m_dailyMinute == m_watchedMinute);
+    keepDaily(m_dailyMinute);
+}
+
+void ShutdownTimer::armDaily(int minute, const LocalDateTime& now) {
+    if (m_stage == S::Ended)
+        return;
+    m_daily = true;
+    m_dailyMinute = minute;
+    armFor(minute, now, true);
+}
+
+void ShutdownTimer::keepDaily(std::optional<int> minute) {
+    m_actions.keepDailyTime(minute ? std::optional(shutdownTimeText(*minute)) : std::nullopt);
 }
 
 void ShutdownTimer::snooze(const LocalDateTime& now) {
@@ -64,14 +103,15 @@ void ShutdownTimer::snooze(const LocalDateTime& now) {
     armFor((*m_watchedMinute + SnoozeMinutes) % (24 * 60), now);
 }
 
-void ShutdownTimer::armFor(int minute, const LocalDateTime& now) {
+void ShutdownTimer::armFor(int minute, const LocalDateTime& now, bool tomorrowIfNow) {
     // The running stage ends first: whatever else fails, the minute that came is not acted on.
     enter(S::Watching);
+    m_minuteActedOn = tomorrowIfNow && minute == minuteOfDay(now);
     const std::string shutdownTime = shutdownTimeText(minute);
     // Seen before it is written back, so that the box's change is no news.
     watch(shutdownTime);
     m_actions.showShutdownTime(shutdownTime);
-    m_actions.showArmed(shutdownTime, m_action);
+    m_actions.showArmed(shutdownTime, m_action, m_dailyMinute == minute);
     showWarnings(m_warnings.arm(m_watchedMinute, minuteOfDay(now), m_action));
 }
 
@@ -81,7 +121,11 @@ void ShutdownTimer::disarm() {
     // The timers first: whatever else fails, nothing of the sequence is left running.
     enter(S::Disarmed);
     m_warnings.disarm();
+    m_daily = false;
+    const bool wasDaily = std::exchange(m_dailyMinute, std::nullopt).has_value();
     m_actions.showDisarmed();
+    if (wasDaily)
+        keepDaily(std::nullopt);
 }
 
 void ShutdownTimer::end() {
@@ -121,13 +165,18 @@ void ShutdownTimer::watcherTick(const LocalDateTime& now) {
     case S::Repeating:
         break;
     }
+    if (m_minuteActedOn) {
+        if (armedMinuteHasCome(now, m_watchedMinute))
+            return;
+        m_minuteActedOn = false;
+    }
     if (armedMinuteHasCome(now, m_watchedMinute)) {
         if (!endsSession(m_action)) {
             // The retries are set going before the request, so that a request that cannot be
             // made is tried again as a refused one is.
             m_sleepRetries = 0;
             enter(S::RetryingSleep);
-            requestSleep();
+            requestSleep(now);
             return;
         }
         if (m_stage == S::Watching)
@@ -176,13 +225,13 @@ void ShutdownTimer::powerOffStageTick() {
     }
 }
 
-void ShutdownTimer::sleepRetryTick() {
+void ShutdownTimer::sleepRetryTick(const LocalDateTime& now) {
     if (m_stage != S::RetryingSleep)
         return;
     // The last try is made after giving up, so that whatever it answers nothing is left running.
     if (++m_sleepRetries >= SleepRetries)
-        finishSequence();
-    requestSleep();
+        finishSequence(now);
+    requestSleep(now);
 }
 
 void ShutdownTimer::requestShutdown() {
@@ -196,17 +245,25 @@ void ShutdownTimer::requestShutdown() {
 
 // A machine that wakes from the sleep it asked for, or a screen unlocked, finds the clock
 // disarmed; unless it was armed afresh while the request was on its way, which then stands.
-void ShutdownTimer::requestSleep() {
+void ShutdownTimer::requestSleep(const LocalDateTime& now) {
     const unsigned entry = m_entries;
     const bool taken = m_action == ShutdownAction::Lock ? m_actions.requestLock()
                                                         : m_actions.requestSleep(m_action);
     if (taken && !left(entry))
-        finishSequence();
+        finishSequence(now);
 }
 
-void ShutdownTimer::finishSequence() {
+// A time armed every day is armed again for the next day; any other is done with.
+void ShutdownTimer::finishSequence(const LocalDateTime& now) {
     if (!armed())
         return;
+    if (m_dailyMinute) {
+        // The warnings shown were for today's.
+        m_warnings.disarm();
+        m_actions.withdrawWarning();
+        armFor(*m_dailyMinute, now, true);
+        return;
+    }
     disarm();
     m_actions.showSequenceEnded();
 }

@@ -58,8 +58,11 @@ public:
     // The armed time, in the HH:MM form the clock shows, for the box to hold.
     virtual void showShutdownTime(const std::string& shutdownTime) = 0;
     virtual void setTimers(const StageTimers& timers) = 0;
-    // Armed for `action` at `shutdownTime`: the window steps aside and announces it.
-    virtual void showArmed(const std::string& shutdownTime, ShutdownAction action) = 0;
+    // Armed for `action` at `shutdownTime`, every day when `daily`: the window steps aside and
+    // announces it.
+    virtual void showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) = 0;
+    // The time armed every day, to be found again at the next start; nothing once there is none.
+    virtual void keepDailyTime(const std::optional<std::string>& shutdownTime) = 0;
     virtual void showDisarmed() = 0;
     // Disarmed by the timer itself, the sequence over (a suspend or hibernate taken, or given
     // up on): the window shows what the disarm button leaves, and a caption that no longer
@@ -95,14 +98,26 @@ public:
     // The action the next arming is for. Refused (false) while armed: disarm to change it.
     bool chooseAction(ShutdownAction action);
     ShutdownAction action() const { return m_action; }
+    // "Ogni giorno": while armed, the armed time is kept and armed again every day, or no
+    // longer; while disarmed, the next arming is. A disarm turns it off.
+    void chooseDaily(bool daily);
+    bool daily() const { return m_daily; }
+    // Whether the time armed now is the one armed every day (not a snoozed one, say).
+    bool dailyArmed() const { return armed() && m_dailyMinute && m_dailyMinute == m_watchedMinute; }
+    // The time armed every day, found at start-up: armed for its next coming, never in the
+    // minute the clock is in (a machine switched off at that time may be back within it).
+    void armDaily(int minute, const LocalDateTime& now);
     // The arm button, with the box's text: a time of day, or a countdown ("+N", "+H:MM") that
     // becomes the time it ends at. Any other text is refused with a box.
     void arm(std::string_view typed, const LocalDateTime& now);
     // An arming by any road: whatever stage runs ends, and the timer is armed afresh for the
-    // request, its action chosen when it names one. False once the program is closing.
+    // request, its action chosen when it names one, every day or not as it says: the armed
+    // time is one, and a new one takes the place of a daily one. False once the program is
+    // closing.
     bool arm(const ShutdownRequest& request, const LocalDateTime& now);
     // "Rimanda di 10 minuti": while armed, whatever the stage, the sequence stops and the timer
-    // is armed again for the watched minute + 10, its warnings counted afresh. Nothing happens
+    // is armed again for the watched minute + 10, its warnings counted afresh; a time armed
+    // every day stays as it is for the days after. Nothing happens
     // while the box holds a text the clock never reaches: there is no minute to move on from.
     void snooze(const LocalDateTime& now);
     // The disarm button, the notice's "Disattiva", another start's --cancel: from any stage,
@@ -118,25 +133,30 @@ public:
     void watcherTick(const LocalDateTime& now);
     void closingStageTick();
     void powerOffStageTick();
-    void sleepRetryTick();
+    void sleepRetryTick(const LocalDateTime& now);
 
     ShutdownStage stage() const { return m_stage; }
     bool armed() const;
     StageTimers timers() const { return timersOf(m_stage); }
-    // The minute of the day the watcher waits for; nothing when disarmed or never reached, or
-    // once the suspend or hibernate has been asked for.
+    // The minute of the day the watcher waits for; nothing when disarmed or never reached, once
+    // the suspend or hibernate has been asked for, or while the clock is still in the minute
+    // that was just acted on.
     std::optional<int> watchedMinute() const {
-        return armed() && m_stage != ShutdownStage::RetryingSleep ? m_watchedMinute : std::nullopt;
+        return armed() && m_stage != ShutdownStage::RetryingSleep && !m_minuteActedOn
+                   ? m_watchedMinute
+                   : std::nullopt;
     }
 
 private:
-    void armFor(int minute, const LocalDateTime& now);
+    // `tomorrowIfNow`: a minute the clock is in now is not acted on until it comes again.
+    void armFor(int minute, const LocalDateTime& now, bool tomorrowIfNow = false);
+    void keepDaily(std::optional<int> minute);
     void enter(ShutdownStage stage);
     bool left(unsigned entry) const { return entry != m_entries; }
     void watch(std::string_view text);
     void requestShutdown();
-    void requestSleep();
-    void finishSequence();
+    void requestSleep(const LocalDateTime& now);
+    void finishSequence(const LocalDateTime& now);
     void showWarnings(const WarningSchedule::Step& step);
 
     ShutdownEffects& m_actions;
@@ -151,6 +171,12 @@ private:
     std::size_t m_keysTyped = 0;
     std::string m_watchedText; // as the box held it when last seen
     std::optional<int> m_watchedMinute;
+    // "Ogni giorno" chosen, and the minute armed every day while armed so.
+    bool m_daily = false;
+    std::optional<int> m_dailyMinute;
+    // The watched minute is not acted on until the clock has left it: armed for the minute the
+    // clock is in, from the stored daily time or again after the action, it is tomorrow's.
+    bool m_minuteActedOn = false;
     WarningSchedule m_warnings;
 };
 

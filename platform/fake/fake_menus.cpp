@@ -13,7 +13,7 @@ Menu& FakeMenus::add(const MenuDesign& menu, std::vector<MenuEntry> entries, Han
 void FakeMenus::addEntries(std::vector<MenuEntry>& entries, std::size_t parent) {
     for (MenuEntry& entry : entries) {
         m_items.push_back({entry.item.name, entry.item.caption, entry.item.radio, parent,
-                           std::move(entry.click), true, false});
+                           std::move(entry.click), true, false, entry.item.checkable});
         addEntries(entry.submenu, m_items.size() - 1);
     }
 }
@@ -64,6 +64,8 @@ bool FakeMenus::choose(const std::string& name) {
             return true;
     if (m_items[chosen].radio)
         checkRadioItem(name);
+    if (m_items[chosen].checkable)
+        m_items[chosen].checked = !m_items[chosen].checked;
     m_dispatch(m_items[chosen].handler, name);
     return true;
 }

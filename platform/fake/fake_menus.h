@@ -22,6 +22,9 @@ public:
     void setItemEnabled(const std::string& name, bool enabled) override;
     bool itemEnabled(const std::string& name) const override { return m_items[at(name)].enabled; }
     void checkRadioItem(const std::string& name) override;
+    void setItemChecked(const std::string& name, bool checked) override {
+        m_items[at(name)].checked = checked;
+    }
     bool itemChecked(const std::string& name) const override { return m_items[at(name)].checked; }
 
     // Runs the opening handler of the menu `name`.
@@ -43,6 +46,7 @@ private:
         Handler handler;               // the click of an item, the opening of a menu
         bool enabled = true;
         bool checked = false;
+        bool checkable = false;
     };
 
     void addEntries(std::vector<MenuEntry>& entries, std::size_t parent);

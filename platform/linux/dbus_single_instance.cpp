@@ -77,6 +77,8 @@ void DBusSingleInstance::publish(const ClockState& state) {
     if (state.action != m_state.action)
         changed.insert(QStringLiteral("Action"),
                        QString::fromLatin1(storedActionName(state.action)));
+    if (state.daily != m_state.daily)
+        changed.insert(QStringLiteral("Daily"), state.daily);
     m_state = state;
     if (!m_registered)
         return;
@@ -108,9 +110,17 @@ void DBusSingleInstance::answerWhenRun(const std::string& name,
 }
 
 void DBusSingleInstance::Arm(const QString& time, const QString& action) {
+    arm(time, action, false);
+}
+
+void DBusSingleInstance::ArmDaily(const QString& time, const QString& action) {
+    arm(time, action, true);
+}
+
+void DBusSingleInstance::arm(const QString& time, const QString& action, bool daily) {
     answerWhenRun("arming the switch-off for another start of the program",
-                  [this, time = time.toStdString(), action = action.toStdString()] {
-                      return m_arm ? m_arm(time, action)
+                  [this, time = time.toStdString(), action = action.toStdString(), daily] {
+                      return m_arm ? m_arm(time, action, daily)
                                    : std::optional<std::string>(text::ClockClosing);
                   });
 }
@@ -158,9 +168,10 @@ public:
         return registered.value();
     }
 
-    std::optional<std::string> arm(const std::string& time, const std::string& action) override {
+    std::optional<std::string> arm(const std::string& time, const std::string& action,
+                                   bool daily) override {
         const QDBusMessage reply =
-            call(QStringLiteral("Arm"),
+            call(daily ? QStringLiteral("ArmDaily") : QStringLiteral("Arm"),
                  {QString::fromStdString(time), QString::fromStdString(action)}, false);
         if (reply.type() == QDBusMessage::ErrorMessage)
             return reply.errorMessage().toStdString();
@@ -182,6 +193,7 @@ public:
         state.action =
             parseStoredAction(properties.value(QStringLiteral("Action")).toString().toStdString())
                 .value_or(ShutdownAction::PowerOff);
+        state.daily = properties.value(QStringLiteral("Daily")).toBool();
         return state;
     }
 

@@ -32,6 +32,7 @@ class DBusSingleInstance : public QObject, protected QDBusContext, public Single
     Q_PROPERTY(bool Armed READ armed)
     Q_PROPERTY(QString ShutdownTime READ shutdownTime)
     Q_PROPERTY(QString Action READ action)
+    Q_PROPERTY(bool Daily READ daily)
 
 public:
     // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
@@ -49,9 +50,12 @@ public:
     bool armed() const { return m_state.armed; }
     QString shutdownTime() const { return QString::fromStdString(m_state.shutdownTime); }
     QString action() const { return QString::fromLatin1(storedActionName(m_state.action)); }
+    bool daily() const { return m_state.daily; }
 
 public slots:
     void Arm(const QString& time, const QString& action);
+    // As Arm, the time kept and armed again every day.
+    void ArmDaily(const QString& time, const QString& action);
     void Disarm();
     void Show();
 
@@ -62,6 +66,7 @@ private:
                        std::function<std::optional<std::string>()> request);
     // A request that is done or fails, nothing more; refused once the clock has let go of it.
     void answerWhenRun(const Handler& handler);
+    void arm(const QString& time, const QString& action, bool daily);
 
     HandlerDispatch& m_dispatch;
     QDBusConnection m_bus;

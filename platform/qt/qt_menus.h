@@ -27,6 +27,9 @@ public:
     }
     bool itemEnabled(const std::string& name) const override { return action(name)->isEnabled(); }
     void checkRadioItem(const std::string& name) override { action(name)->setChecked(true); }
+    void setItemChecked(const std::string& name, bool checked) override {
+        action(name)->setChecked(checked);
+    }
     bool itemChecked(const std::string& name) const override { return action(name)->isChecked(); }
 
 private:

@@ -32,6 +32,8 @@ public:
     virtual bool itemEnabled(const std::string& name) const = 0;
     // Checks a radio item and clears the others of its group.
     virtual void checkRadioItem(const std::string& name) = 0;
+    // Sets the check mark of a checkable item.
+    virtual void setItemChecked(const std::string& name, bool checked) = 0;
     virtual bool itemChecked(const std::string& name) const = 0;
 };
 

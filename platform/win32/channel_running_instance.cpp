@@ -44,9 +44,11 @@ class ChannelRunningInstance : public RunningInstance {
 public:
     explicit ChannelRunningInstance(HWND clock) : m_clock(clock) {}
 
-    std::optional<std::string> arm(const std::string& time, const std::string& action) override {
+    std::optional<std::string> arm(const std::string& time, const std::string& action,
+                                   bool daily) override {
         m_replies.refusal.clear();
-        const LRESULT answer = send(ClockRequest::Arm, armRequestText(time, action));
+        const LRESULT answer =
+            send(daily ? ClockRequest::ArmDaily : ClockRequest::Arm, armRequestText(time, action));
         if (answer == static_cast<LRESULT>(ClockAnswer::Refused))
             return m_replies.refusal;
         expectDone(answer, "arm");

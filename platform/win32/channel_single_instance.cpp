@@ -93,16 +93,18 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     const auto kind = static_cast<ClockRequest>(request.dwData);
     // A handler of the clock's is running and turned the message loop (a wait for typed keys):
     // the caller asks again once it has ended, rather than the request running inside it.
-    if (m_dispatch.wouldWait() &&
-        (kind == ClockRequest::Arm || kind == ClockRequest::Disarm || kind == ClockRequest::Show))
+    if (m_dispatch.wouldWait() && (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
+                                   kind == ClockRequest::Disarm || kind == ClockRequest::Show))
         return static_cast<LRESULT>(ClockAnswer::Busy);
     switch (kind) {
     case ClockRequest::Arm:
+    case ClockRequest::ArmDaily:
         if (!isReplyWindow(caller))
             return 0;
         if (request.cbData > LongestRequest)
             return refuse(caller, text::RequestTooLong);
-        return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData));
+        return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData),
+                   kind == ClockRequest::ArmDaily);
     case ClockRequest::Disarm:
         return done(m_dispatch.run(m_disarm));
     case ClockRequest::Show:
@@ -114,12 +116,12 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     }
 }
 
-LRESULT ChannelSingleInstance::arm(HWND caller, const std::string& text) {
+LRESULT ChannelSingleInstance::arm(HWND caller, const std::string& text, bool daily) {
     // Handed on as sent: the clock reads the request, once.
     const ArmRequestText request = parseArmRequestText(text);
     std::optional<std::string> refusal;
     if (!m_dispatch.run("arming the switch-off for another start of the program", [&] {
-            refusal = m_arm ? m_arm(request.time, request.action)
+            refusal = m_arm ? m_arm(request.time, request.action, daily)
                             : std::optional<std::string>(text::ClockClosing);
         }))
         return static_cast<LRESULT>(ClockAnswer::Failed);

@@ -29,7 +29,7 @@ public:
 private:
     class Window;
     LRESULT answer(HWND caller, const COPYDATASTRUCT& request);
-    LRESULT arm(HWND caller, const std::string& text);
+    LRESULT arm(HWND caller, const std::string& text, bool daily);
     LRESULT refuse(HWND caller, std::string refusal);
 
     HandlerDispatch& m_dispatch;

@@ -32,6 +32,7 @@ public:
     void setItemEnabled(const std::string& name, bool enabled) override;
     bool itemEnabled(const std::string& name) const override;
     void checkRadioItem(const std::string& name) override;
+    void setItemChecked(const std::string& name, bool checked) override;
     bool itemChecked(const std::string& name) const override;
 
 private:
@@ -41,6 +42,7 @@ private:
         HMENU parent;
         UINT position;
         bool radio;
+        bool checkable;
     };
 
     void addEntries(HMENU popup, std::vector<MenuEntry>& entries);

@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "core/italian_texts.h"
+
 #include <gtest/gtest.h>
 
 namespace nuvra {
@@ -14,9 +16,16 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         std::string armText = {};
         std::optional<ShutdownAction> shutdownAction = {};
         bool simulate = false;
+        bool daily = false;
     };
     const Case cases[] = {
         {{}, Action::Run},
+        {{"--daily", "--at", "22:00", "--action", "lock"},
+         Action::Arm,
+         "22:00",
+         ShutdownAction::Lock,
+         false,
+         true},
         {{"--simulate"}, Action::Run, "", {}, true},
         {{"--help"}, Action::Help},
         {{"--at", "22:00", "-v"}, Action::Version},
@@ -41,6 +50,7 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         EXPECT_EQ(request.armText, c.armText);
         EXPECT_EQ(request.shutdownAction, c.shutdownAction);
         EXPECT_EQ(request.simulate, c.simulate);
+        EXPECT_EQ(request.daily, c.daily);
         EXPECT_EQ(request.error, "");
     }
 }
@@ -70,6 +80,9 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
          "le opzioni --action e --action non vanno insieme"},
         {{"--cancel", "--status"}, "le opzioni --cancel e --status non vanno insieme"},
         {{"--status", "--in", "5"}, "le opzioni --in e --status non vanno insieme"},
+        {{"--in", "30", "--daily"}, text::DailyNeedsTimeOfDay},
+        {{"--daily"}, text::DailyNeedsTimeOfDay},
+        {{"--daily", "--status"}, text::DailyNeedsTimeOfDay},
     };
     for (const Case& c : cases) {
         const CommandLineRequest request = parseArguments(c.args);

@@ -25,11 +25,15 @@ public:
                         (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
                         (t.sleepRetryStage ? "S" : ""));
     }
-    void showArmed(const std::string& time, ShutdownAction action) override {
+    void showArmed(const std::string& time, ShutdownAction action, bool daily) override {
         asked.push_back("armed " + time +
                         (action == ShutdownAction::PowerOff
                              ? ""
-                             : std::string(" ") + storedActionName(action)));
+                             : std::string(" ") + storedActionName(action)) +
+                        (daily ? " daily" : ""));
+    }
+    void keepDailyTime(const std::optional<std::string>& time) override {
+        asked.push_back("keep daily " + time.value_or("none"));
     }
     void showDisarmed() override { asked.push_back("disarmed"); }
     void showSequenceEnded() override { asked.push_back("sequence ended"); }

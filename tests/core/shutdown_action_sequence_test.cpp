@@ -83,7 +83,7 @@ TEST(ShutdownActionSequence, ASleepTakenDisarmsAtOnce) {
                   (Asked{"timers W--S", name, "timers ---", "disarmed", "sequence ended"}));
         EXPECT_FALSE(s.timer.armed());
         s.timer.watcherTick(clockAt(22, 0, 1));
-        s.timer.sleepRetryTick();
+        s.timer.sleepRetryTick(clockAt(22, 5, 0));
         EXPECT_EQ(s.next(), Asked{}) << "nothing more after waking";
     }
 }
@@ -108,7 +108,7 @@ TEST(ShutdownActionSequence, ARefusedSleepIsAskedEveryHalfMinuteForTenMinutesThe
         int ms = 0;
         while (s.recorded.timers.sleepRetryStage && ms < 3600 * 1000) {
             ms += SleepRetryIntervalMs;
-            s.timer.sleepRetryTick();
+            s.timer.sleepRetryTick(clockAt(22, 5, 0));
             for (const std::string& asked : s.next())
                 if (asked == name)
                     requestedAtMs.push_back(ms);
@@ -124,10 +124,10 @@ TEST(ShutdownActionSequence, ARefusedSleepIsAskedEveryHalfMinuteForTenMinutesThe
 TEST(ShutdownActionSequence, ARetryTakenDisarmsThen) {
     ActionSequence s(A::Suspend);
     s.timer.watcherTick(clockAt(22, 0, 0));
-    s.timer.sleepRetryTick();
+    s.timer.sleepRetryTick(clockAt(22, 5, 0));
     s.recorded.acceptSleep = true;
     s.next();
-    s.timer.sleepRetryTick();
+    s.timer.sleepRetryTick(clockAt(22, 5, 0));
     EXPECT_EQ(s.next(), (Asked{"suspend", "timers ---", "disarmed", "sequence ended"}));
 }
 

@@ -206,7 +206,7 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
                 t.powerOffStageTick();
                 break;
             case RetryTick:
-                t.sleepRetryTick();
+                t.sleepRetryTick(after);
                 break;
             case Snooze:
                 t.snooze(inMinute);

@@ -198,7 +198,8 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     };
     const QVariantMap disarmed{{QStringLiteral("Armed"), false},
                                {QStringLiteral("ShutdownTime"), QString()},
-                               {QStringLiteral("Action"), QStringLiteral("poweroff")}};
+                               {QStringLiteral("Action"), QStringLiteral("poweroff")},
+                               {QStringLiteral("Daily"), false}};
     EXPECT_EQ(properties(), disarmed);
     PropertiesChanges changes;
     ASSERT_TRUE(changes.listen(BusName, ObjectPath));
@@ -220,7 +221,8 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     EXPECT_EQ(armed.type(), QDBusMessage::ReplyMessage) << armed.errorMessage().toStdString();
     const QVariantMap armedState{{QStringLiteral("Armed"), true},
                                  {QStringLiteral("ShutdownTime"), time},
-                                 {QStringLiteral("Action"), QStringLiteral("suspend")}};
+                                 {QStringLiteral("Action"), QStringLiteral("suspend")},
+                                 {QStringLiteral("Daily"), false}};
     EXPECT_EQ(properties(), armedState);
     EXPECT_TRUE(m_window->waitForCaption("Sospendo alle " + time.toStdString(), 5s))
         << m_window->caption();
@@ -241,6 +243,17 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     QVariantMap left = disarmed;
     left[QStringLiteral("Action")] = QStringLiteral("suspend");
     EXPECT_EQ(properties(), left);
+
+    // Every day: a time of day only, and said so.
+    const QDBusMessage countdown =
+        call(QStringLiteral("ArmDaily"), {QStringLiteral("+30"), QStringLiteral("lock")});
+    EXPECT_EQ(countdown.errorName().toStdString(), "io.github.nuvra.Nuvra1.Error.Refused");
+    EXPECT_EQ(call(QStringLiteral("ArmDaily"), {time, QStringLiteral("lock")}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(properties().value(QStringLiteral("Daily")), true);
+    EXPECT_TRUE(
+        m_window->waitForCaption("Blocco lo schermo ogni giorno alle " + time.toStdString(), 5s))
+        << m_window->caption();
 }
 
 // Two starts at the same moment: the session's name goes to one, and the other hands its request

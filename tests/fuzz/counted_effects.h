@@ -18,7 +18,8 @@ struct CountedEffects : ShutdownEffects {
     void refuseTime(const std::string&) override { ++refused; }
     void showShutdownTime(const std::string&) override {}
     void setTimers(const StageTimers& timers) override { closingStages += timers.closingStage; }
-    void showArmed(const std::string& time, ShutdownAction action) override {
+    void keepDailyTime(const std::optional<std::string>&) override {}
+    void showArmed(const std::string& time, ShutdownAction action, bool) override {
         armedFor = time;
         armedAction = action;
     }

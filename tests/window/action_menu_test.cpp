@@ -35,13 +35,16 @@ TEST_F(ActionMenu, TheChosenActionIsCheckedAloneAndArmedFor) {
     const Case cases[] = {{"rebootItem", ShutdownAction::Reboot, "Riavvio alle 22:00"},
                           {"hibernateItem", ShutdownAction::Hibernate, "Iberno alle 22:00"},
                           {"suspendItem", ShutdownAction::Suspend, "Sospendo alle 22:00"},
+                          {"logoutItem", ShutdownAction::Logout, "Termino la sessione alle 22:00"},
+                          {"lockItem", ShutdownAction::Lock, "Blocco lo schermo alle 22:00"},
                           {"poweroffItem", ShutdownAction::PowerOff, "Spengo alle 22:00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         toolkit.chooseMenu(c.item);
         EXPECT_EQ(clockWindow->shutdownTimer().action(), c.action);
         toolkit.openMenu("optionsMenu");
-        for (const char* item : {"poweroffItem", "rebootItem", "suspendItem", "hibernateItem"})
+        for (const char* item : {"poweroffItem", "rebootItem", "suspendItem", "hibernateItem",
+                                 "logoutItem", "lockItem"})
             EXPECT_EQ(checked(item), item == std::string(c.item)) << item;
         arm("22:00");
         EXPECT_EQ(clockWindow->window.caption(), c.caption);

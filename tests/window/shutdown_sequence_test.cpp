@@ -330,9 +330,10 @@ const AwaitedKeysCase awaitedKeysCases[] = {
     {"snooze", viaDispatch("snooze", [](Window w) { w.clockWindow.onSnoozeChosen(); }),
      ShutdownStage::Watching, "Spengo alle 22:10"},
     {"another start arms",
-     viaDispatch(
-         "arm",
-         [](Window w) { EXPECT_EQ(w.services.session.arm("23:30", "reboot"), std::nullopt); }),
+     viaDispatch("arm",
+                 [](Window w) {
+                     EXPECT_EQ(w.services.session.arm("23:30", "reboot", false), std::nullopt);
+                 }),
      ShutdownStage::Watching, "Riavvio alle 23:30"},
     {"File > Esci", [](Window w) { w.toolkit.chooseMenu("exitItem"); }, ShutdownStage::Ended,
      "Spengo alle 22:00", 1},
