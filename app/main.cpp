@@ -99,7 +99,7 @@ int handOver(const CommandLineRequest& request) {
             if (const auto running = findRunningInstance(kindOf(request)))
                 return askClock(*running, request);
             if (std::chrono::steady_clock::now() > deadline)
-                throw PlatformError("another start holds the session's clock but does not answer");
+                throw PlatformError(text::ClaimedButSilent);
             std::this_thread::sleep_for(50ms);
         }
     } catch (const PlatformError& e) {
