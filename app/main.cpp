@@ -154,7 +154,10 @@ int main(int argc, char** argv) {
         }
         return handOver(request);
     } catch (const std::exception& e) {
-        sayOnStderr(std::string("cannot start the clock: ") + e.what());
+        // The reason is the program's own words for the session's log, in English: on a line of
+        // its own, before the line for whoever started the program.
+        sayOnStderr(std::string("starting the clock failed: ") + e.what());
+        sayOnStderr(text::CannotStart);
         return 1;
     }
 }

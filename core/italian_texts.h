@@ -225,6 +225,9 @@ inline std::string requestNotSent(unsigned long error, const std::string& words)
 }
 inline constexpr const char* RequestNotPrepared =
     "questo avvio non è riuscito a preparare la richiesta; il motivo è nella riga precedente";
+// The reason is the program's own, in English for the session's log, on the line before.
+inline constexpr const char* CannotStart =
+    "impossibile avviare l'orologio; il motivo è nella riga precedente";
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
     "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "
