@@ -100,7 +100,7 @@ int handOver(const CommandLineRequest& request) {
             if (const auto running = findRunningInstance(kindOf(request)))
                 return askClock(*running, request);
             if (std::chrono::steady_clock::now() > deadline)
-                throw PlatformError("another start holds the session's clock but does not answer");
+                throw PlatformError(text::ClaimedButSilent);
             std::this_thread::sleep_for(50ms);
         }
     } catch (const PlatformError& e) {
@@ -155,7 +155,10 @@ int main(int argc, char** argv) {
         }
         return handOver(request);
     } catch (const std::exception& e) {
-        sayOnStderr(std::string("cannot start the clock: ") + e.what());
+        // The reason is the program's own words for the session's log, in English: on a line of
+        // its own, before the line for whoever started the program.
+        sayOnStderr(std::string("starting the clock failed: ") + e.what());
+        sayOnStderr(text::CannotStart);
         return 1;
     }
 }

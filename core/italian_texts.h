@@ -222,6 +222,39 @@ inline std::string unreachableClock(const std::string& reason) {
 inline std::string noSessionBus(const std::string& reason) {
     return "nessun bus di sessione, impossibile cercare un Nuvra in esecuzione: " + reason;
 }
+// Why the running clock could not be reached, the reason in unreachableClock's line. `what` is
+// an infinitive, as in clockFailedTo("disattivare lo spegnimento").
+inline std::string busSilentOnClock(const std::string& reason) {
+    return "il bus di sessione non dice se un Nuvra è in esecuzione (" + reason + ")";
+}
+inline constexpr const char* ClaimedButSilent =
+    "un altro avvio di Nuvra tiene l'orologio della sessione ma non risponde";
+inline std::string clockFailedTo(const std::string& what) {
+    return "il Nuvra in esecuzione non è riuscito a " + what +
+           "; il suo standard error dice perché";
+}
+inline constexpr const char* CarryOutRequest = "eseguire la richiesta";
+inline std::string clockMisreadRequest(const std::string& what) {
+    return "il Nuvra in esecuzione non ha capito la richiesta di " + what;
+}
+inline constexpr const char* AnswerIsNotState =
+    "la risposta del Nuvra in esecuzione non è il suo stato";
+inline std::string clockStayedBusy(int seconds) {
+    return "il Nuvra in esecuzione è rimasto occupato per " + std::to_string(seconds) + " s";
+}
+inline std::string clockDidNotAnswer(int seconds) {
+    return "il Nuvra in esecuzione non ha risposto entro " + std::to_string(seconds) + " s";
+}
+// The system's own words for `error`, when it has any, follow the code.
+inline std::string requestNotSent(unsigned long error, const std::string& words) {
+    return "impossibile inviare la richiesta: errore " + std::to_string(error) +
+           (words.empty() ? std::string() : " (" + words + ")");
+}
+inline constexpr const char* RequestNotPrepared =
+    "questo avvio non è riuscito a preparare la richiesta; il motivo è nella riga precedente";
+// The reason is the program's own, in English for the session's log, on the line before.
+inline constexpr const char* CannotStart =
+    "impossibile avviare l'orologio; il motivo è nella riga precedente";
 inline constexpr const char* NoDisplay =
     "nessuno schermo grafico disponibile (le variabili DISPLAY e WAYLAND_DISPLAY non sono "
     "impostate).\nAvvia Nuvra dalla sessione del desktop, oppure indica lo schermo, per "

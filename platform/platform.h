@@ -45,7 +45,8 @@ std::optional<std::string> displayProblem();
 void prepareToolkitEnvironment();
 
 // Nothing when no clock of this kind runs in this session; throws NoSessionError when the
-// session offers no way to reach one.
+// session offers no way to reach one, and PlatformError, as RunningInstance's calls do, when
+// the session cannot say.
 std::unique_ptr<RunningInstance> findRunningInstance(ClockKind kind);
 
 } // namespace nuvra

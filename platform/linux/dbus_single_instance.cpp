@@ -97,10 +97,10 @@ void DBusSingleInstance::answerWhenRun(const std::string& name,
         name, [request = std::move(request), refusal] { *refusal = request(); },
         [call = message(), bus = connection(), refusal](bool ran) {
             if (!ran)
+                // Read by the start that asked, in its line for whoever started it.
                 bus.send(call.createErrorReply(
                     QDBusError::Failed,
-                    QStringLiteral("the clock failed to carry out the request; its standard "
-                                   "error says why")));
+                    QString::fromStdString(text::clockFailedTo(text::CarryOutRequest))));
             else if (*refusal)
                 bus.send(call.createErrorReply(QString::fromLatin1(ClockRefusedError),
                                                QString::fromStdString(**refusal)));
@@ -159,12 +159,10 @@ public:
 
     bool running() {
         if (!m_bus.isConnected())
-            throw NoSessionError("no session bus (" + m_bus.lastError().message().toStdString() +
-                                 ")");
+            throw NoSessionError(m_bus.lastError().message().toStdString());
         const QDBusReply<bool> registered = m_bus.interface()->isServiceRegistered(m_name);
         if (!registered.isValid())
-            throw PlatformError("the session bus does not say whether a clock runs (" +
-                                registered.error().message().toStdString() + ")");
+            throw PlatformError(text::busSilentOnClock(registered.error().message().toStdString()));
         return registered.value();
     }
 

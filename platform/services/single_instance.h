@@ -46,7 +46,8 @@ public:
 enum class ClockKind { Real, Simulated };
 
 // The clock already running in this session, from another start of the program. Each call
-// throws PlatformError when the running clock cannot be reached or fails to answer.
+// throws PlatformError when the running clock cannot be reached or fails to answer; what() is
+// for whoever started this one, in Italian, or the system's own words.
 class RunningInstance {
 public:
     virtual ~RunningInstance() = default;
@@ -58,7 +59,7 @@ public:
     virtual ClockState state() = 0;
 };
 
-// The session offers no way to reach a clock (no session bus).
+// The session offers no way to reach a clock (no session bus); what() is the system's reason.
 class NoSessionError : public PlatformError {
 public:
     using PlatformError::PlatformError;

@@ -1,7 +1,9 @@
 #include "channel_running_instance.h"
 
+#include "core/italian_texts.h"
 #include "instance_channel.h"
 #include "native_window.h"
+#include "platform/runtime/stderr_diagnostics.h"
 #include "session_mutex.h"
 #include "win32_error.h"
 
@@ -51,21 +53,21 @@ public:
             send(daily ? ClockRequest::ArmDaily : ClockRequest::Arm, armRequestText(time, action));
         if (answer == static_cast<LRESULT>(ClockAnswer::Refused))
             return m_replies.refusal;
-        expectDone(answer, "arm");
+        expectDone(answer, "attivare lo spegnimento");
         return std::nullopt;
     }
-    void disarm() override { expectDone(send(ClockRequest::Disarm), "disarm"); }
+    void disarm() override { expectDone(send(ClockRequest::Disarm), "disattivare lo spegnimento"); }
     void show() override {
         // The clock may take the foreground only if this start, which has it, lets it.
         DWORD pid = 0;
         GetWindowThreadProcessId(m_clock, &pid);
         AllowSetForegroundWindow(pid);
-        expectDone(send(ClockRequest::Show), "show its window");
+        expectDone(send(ClockRequest::Show), "mostrare la sua finestra");
     }
     ClockState state() override {
         const auto state = decodeClockState(send(ClockRequest::State));
         if (!state)
-            throw PlatformError("the running clock's answer is not its state");
+            throw PlatformError(text::AnswerIsNotState);
         return *state;
     }
 
@@ -81,8 +83,7 @@ private:
             if (answer != static_cast<LRESULT>(ClockAnswer::Busy))
                 return answer;
             if (std::chrono::steady_clock::now() > deadline)
-                throw PlatformError("the running clock stayed busy for " +
-                                    std::to_string(AnswerTimeoutMs / 1000) + " s");
+                throw PlatformError(text::clockStayedBusy(AnswerTimeoutMs / 1000));
             Sleep(BusyRetryMs);
         }
     }
@@ -96,19 +97,17 @@ private:
                                  &answer)) {
             const DWORD error = GetLastError();
             if (error == ERROR_TIMEOUT || error == 0)
-                throw PlatformError("the running clock did not answer within " +
-                                    std::to_string(AnswerTimeoutMs / 1000) + " s");
-            throw failure("cannot send the request to the running clock", error);
+                throw PlatformError(text::clockDidNotAnswer(AnswerTimeoutMs / 1000));
+            throw PlatformError(text::requestNotSent(error, systemMessage(error)));
         }
         return static_cast<LRESULT>(answer);
     }
+    // `what` as an infinitive, in Italian: the error is read by whoever started this one.
     static void expectDone(LRESULT answer, const std::string& what) {
         if (answer == static_cast<LRESULT>(ClockAnswer::Failed))
-            throw PlatformError("the running clock failed to " + what +
-                                "; its standard error says why");
+            throw PlatformError(text::clockFailedTo(what));
         if (answer != static_cast<LRESULT>(ClockAnswer::Done))
-            throw PlatformError("the running clock's window did not understand the request to " +
-                                what);
+            throw PlatformError(text::clockMisreadRequest(what));
     }
 
     HWND m_clock;
@@ -118,12 +117,19 @@ private:
 } // namespace
 
 std::unique_ptr<RunningInstance> findChannelInstance(ClockKind kind) {
-    // Only the clock that holds the session's name keeps this window.
-    HWND clock =
-        FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName(kind).c_str());
-    if (!clock)
-        return nullptr;
-    return std::make_unique<ChannelRunningInstance>(clock);
+    // The name and the reply window come from the parts the clock shares, whose failures speak
+    // the session log's English: said on a line of their own, before the caller's Italian one.
+    try {
+        // Only the clock that holds the session's name keeps this window.
+        HWND clock =
+            FindWindowExW(HWND_MESSAGE, nullptr, ClockChannelClass, sessionClockName(kind).c_str());
+        if (!clock)
+            return nullptr;
+        return std::make_unique<ChannelRunningInstance>(clock);
+    } catch (const PlatformError& e) {
+        sayOnStderr(e.what());
+        throw PlatformError(text::RequestNotPrepared);
+    }
 }
 
 } // namespace nuvra::win32

@@ -10,6 +10,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -389,7 +390,7 @@ TEST_F(SessionClock, ThousandsOfRefusedArmCallsLeaveTheClockAsItWas) {
 }
 
 // What the exit status says when no clock can be asked: 4 without a session bus, 3 when the
-// clock that holds the name does not answer.
+// clock that holds the name does not answer. The line is Italian, with the bus's own reason.
 TEST_F(SessionClock, TheExitStatusSaysWhyNoClockCouldBeAsked) {
     ScratchHome home;
     Launch launch;
@@ -399,8 +400,16 @@ TEST_F(SessionClock, TheExitStatusSaysWhyNoClockCouldBeAsked) {
     ASSERT_TRUE(noBus.waitForExit(10s)) << noBus.outputs();
     EXPECT_EQ(noBus.exitCode(), 4) << noBus.outputs();
     EXPECT_EQ(noBus.standardOutput(), "");
-    EXPECT_NE(noBus.standardError().find("nessun bus di sessione"), std::string::npos)
-        << noBus.standardError();
+    const QString noBusName = QStringLiteral("nuvra-test-no-bus");
+    const std::string busReason =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), noBusName)
+            .lastError()
+            .message()
+            .toStdString();
+    QDBusConnection::disconnectFromBus(noBusName);
+    EXPECT_EQ(noBus.standardError(),
+              "nuvra: nessun bus di sessione, impossibile cercare un Nuvra in esecuzione: " +
+                  busReason + "\n");
 
     // This test holds the clock's name, with no clock behind it.
     ASSERT_TRUE(QDBusConnection::sessionBus().registerService(BusName));
@@ -410,8 +419,8 @@ TEST_F(SessionClock, TheExitStatusSaysWhyNoClockCouldBeAsked) {
     EXPECT_TRUE(spinUntil([&] { return unanswered.waitForExit(0ms); })) << unanswered.outputs();
     QDBusConnection::sessionBus().unregisterService(BusName);
     EXPECT_EQ(unanswered.exitCode(), 3) << unanswered.outputs();
-    EXPECT_NE(unanswered.standardError().find("impossibile raggiungere il Nuvra in esecuzione"),
-              std::string::npos)
+    EXPECT_TRUE(unanswered.standardError().starts_with(
+        "nuvra: impossibile raggiungere il Nuvra in esecuzione: org.freedesktop.DBus.Error."))
         << unanswered.standardError();
 }
 

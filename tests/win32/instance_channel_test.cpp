@@ -139,7 +139,9 @@ TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
         running->disarm();
         ADD_FAILURE() << "the failed disarm was not reported";
     } catch (const PlatformError& e) {
-        EXPECT_STREQ(e.what(), "the running clock failed to disarm; its standard error says why");
+        EXPECT_STREQ(e.what(),
+                     "il Nuvra in esecuzione non è riuscito a disattivare lo spegnimento; "
+                     "il suo standard error dice perché");
     }
     EXPECT_THROW(running->arm("22:00", "", false), PlatformError);
     EXPECT_NE(clock.errors.str().find("disarming failed: no timer"), std::string::npos)
@@ -154,7 +156,7 @@ TEST(ClockChannel, AClockThatDoesNotReadItsMessagesIsReportedAsNotAnswering) {
         running->state();
         ADD_FAILURE() << "a hung clock answered";
     } catch (const PlatformError& e) {
-        EXPECT_NE(std::string(e.what()).find("did not answer"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("non ha risposto"), std::string::npos) << e.what();
     }
 }
 
