@@ -43,6 +43,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             request.simulate = true;
             continue;
         }
+        if (arg == "--autostart") {
+            request.autostart = true;
+            continue;
+        }
         if (arg == "--cancel" || arg == "--status") {
             if (!soleOption.empty() && soleOption != arg)
                 return refused(text::conflictingOptions(soleOption, arg));
@@ -84,6 +88,15 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
     }
     if (!armOption.empty() && !soleOption.empty())
         return refused(text::conflictingOptions(armOption, soleOption));
+    // The session starts the clock at login: nothing else is asked of it but --simulate.
+    if (request.autostart) {
+        const std::string other = !armOption.empty()    ? armOption
+                                  : !soleOption.empty() ? soleOption
+                                  : actionGiven         ? "--action"
+                                                        : "";
+        if (!other.empty())
+            return refused(text::conflictingOptions("--autostart", other));
+    }
     if (actionGiven && armOption.empty())
         return refused(text::actionWithoutTime());
     if (!armOption.empty())

@@ -142,6 +142,7 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
 inline constexpr const char* Usage =
     "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI] [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
+    "       nuvra --autostart [--simulate]\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
     "Scrivi l'ora (HH:MM) nella casella e premi \"Attiva\"; \"Disattiva\" annulla.\n"
@@ -155,6 +156,8 @@ inline constexpr const char* Usage =
     "  --cancel          annulla lo spegnimento programmato\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
     "                    (stato d'uscita 0 se programmato, 1 se no)\n"
+    "  --autostart       l'avvio con la sessione: l'orologio parte ridotto a icona; se è\n"
+    "                    già aperto, resta com'è e nulla viene scritto\n"
     "  --simulate        prova senza rischi: i tasti, le richieste di spegnimento e i\n"
     "                    cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
     "  --help            mostra questo aiuto ed esce\n"
