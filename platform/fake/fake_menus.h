@@ -23,6 +23,9 @@ public:
     bool itemEnabled(const std::string& name) const override { return m_items[at(name)].enabled; }
     void checkRadioItem(const std::string& name) override;
     bool itemChecked(const std::string& name) const override { return m_items[at(name)].checked; }
+    void setItemChecked(const std::string& name, bool checked) override {
+        m_items[at(name)].checked = checked;
+    }
 
     // Runs the opening handler of the menu `name`.
     void open(const std::string& name);
@@ -39,6 +42,7 @@ private:
         std::string name;
         std::string caption;
         bool radio = false;
+        bool checkable = false;
         std::size_t parent = NoParent; // the submenu or menu it is in
         Handler handler;               // the click of an item, the opening of a menu
         bool enabled = true;

@@ -34,6 +34,7 @@ void QtMenus::addEntries(QMenu* menu, std::vector<MenuEntry>& entries) {
         action->setObjectName(QString::fromStdString(entry.item.name));
         m_actions[entry.item.name] = action;
         if (!entry.item.radio) {
+            action->setCheckable(entry.item.checkable);
             group = nullptr;
             continue;
         }

@@ -47,8 +47,8 @@ void MenuBar::addEntries(HMENU popup, std::vector<MenuEntry>& entries) {
         info.fType = entry.item.radio ? MFT_RADIOCHECK : MFT_STRING;
         info.wID = static_cast<UINT>(FirstCommand + m_items.size());
         info.dwTypeData = const_cast<wchar_t*>(caption.c_str());
-        m_items.push_back(
-            {entry.item.name, std::move(entry.click), popup, position, entry.item.radio});
+        m_items.push_back({entry.item.name, std::move(entry.click), popup, position,
+                           entry.item.radio, entry.item.checkable});
         HMENU submenu = nullptr;
         if (!entry.submenu.empty()) {
             submenu = CreatePopupMenu();
@@ -117,6 +117,14 @@ bool MenuBar::itemChecked(const std::string& name) const {
     return state(m_items[at(name)]) & MF_CHECKED;
 }
 
+void MenuBar::setItemChecked(const std::string& name, bool checked) {
+    const Item& item = m_items[at(name)];
+    if (CheckMenuItem(item.parent, item.position,
+                      MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED)) ==
+        static_cast<DWORD>(-1))
+        throw PlatformError("cannot check the menu item " + name + ": it is not in its menu");
+}
+
 bool MenuBar::choose(UINT command) {
     if (command < FirstCommand || command - FirstCommand >= m_items.size())
         return false;
@@ -125,6 +133,8 @@ bool MenuBar::choose(UINT command) {
         return true;
     if (item.radio)
         checkRadioItem(item.name);
+    else if (item.checkable)
+        setItemChecked(item.name, !itemChecked(item.name));
     // A copy: the handler may close the window, and the menus with it.
     const Handler click = item.click;
     m_dispatch.run(click);
