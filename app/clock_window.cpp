@@ -62,7 +62,10 @@ void ClockWindow::createMenus() {
                            {{design::setTimeItem(),
                              {"setting the computer's clock", [this] { onSetTimeChosen(); }},
                              {}},
-                            {design::actionMenu(), {}, actionEntries()}},
+                            {design::actionMenu(), {}, actionEntries()},
+                            {design::loginStartItem(),
+                             {"starting with the session", [this] { onLoginStartChosen(); }},
+                             {}}},
                            {"showing the switch-off actions", [this] { onOptionsMenuOpening(); }});
 }
 
@@ -78,6 +81,8 @@ void ClockWindow::onLoad() {
     window.setLeft(centredOrigin(screen.width(), window.width()));
     window.setTop(centredOrigin(screen.height(), window.height()));
     dial.setDrawWidth(2);
+    if (m_startMinimised)
+        window.setWindowState(WindowState::Minimized);
 
     m_hands.hour = {loadHandColor("Hcolor", m_storedHourColor), HourHandStartLength};
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};

@@ -25,6 +25,8 @@ MenuItemDesign setTimeItem();
 MenuItemDesign actionMenu();
 // The radio item of the Azione submenu that chooses `action`.
 MenuItemDesign actionItem(ShutdownAction action);
+// Opzioni › Avvia all'accesso, checked while the session starts the program at login.
+MenuItemDesign loginStartItem();
 
 inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial", "promptBox", "armButton",
                                            "disarmButton"};

@@ -26,7 +26,8 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
                                                             "armButton", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
               (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora...",
-                                        "Azione", "&Spegni", "&Riavvia", "&Sospendi", "&Iberna"}));
+                                        "Azione", "&Spegni", "&Riavvia", "&Sospendi", "&Iberna",
+                                        "Avvia all'accesso"}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 
