@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "autostart_entry.h"
 #include "countdown.h"
 #include "italian_texts.h"
 #include "time_text.h"
@@ -43,7 +44,7 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             request.simulate = true;
             continue;
         }
-        if (arg == "--autostart") {
+        if (arg == AutostartOption) {
             request.autostart = true;
             continue;
         }
@@ -95,7 +96,7 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
                                   : actionGiven         ? "--action"
                                                         : "";
         if (!other.empty())
-            return refused(text::conflictingOptions("--autostart", other));
+            return refused(text::conflictingOptions(AutostartOption, other));
     }
     if (actionGiven && armOption.empty())
         return refused(text::actionWithoutTime());
