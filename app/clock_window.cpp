@@ -65,7 +65,10 @@ void ClockWindow::createMenus() {
                             {design::dailyItem(),
                              {"arming the switch-off every day", [this] { onDailyChosen(); }},
                              {}},
-                            {design::actionMenu(), {}, actionEntries()}},
+                            {design::actionMenu(), {}, actionEntries()},
+                            {design::loginStartItem(),
+                             {"starting with the session", [this] { onLoginStartChosen(); }},
+                             {}}},
                            {"showing the switch-off actions", [this] { onOptionsMenuOpening(); }});
 }
 
@@ -81,6 +84,8 @@ void ClockWindow::onLoad() {
     window.setLeft(centredOrigin(screen.width(), window.width()));
     window.setTop(centredOrigin(screen.height(), window.height()));
     dial.setDrawWidth(2);
+    if (m_startMinimised)
+        window.setWindowState(WindowState::Minimized);
 
     m_hands.hour = {loadHandColor("Hcolor", m_storedHourColor), HourHandStartLength};
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};

@@ -55,6 +55,9 @@ public:
     void onDailyChosen();
     // Opzioni greys and checks its items as things stand.
     void onOptionsMenuOpening();
+    // Opzioni › Avvia all'accesso: the session starts the program at login from now on, or no
+    // longer, as the item's turned-over mark asks.
+    void onLoginStartChosen();
     void onShutdownTimeEdited();
     void onExitChosen();
     void onSetTimeChosen();
@@ -74,6 +77,9 @@ public:
             return onArmRequested(time, action, daily);
         };
     }
+
+    // Starts minimised, out of the way, as a start at login does.
+    void startMinimised() { m_startMinimised = true; }
 
     const HandStyles& hands() const { return m_hands; }
     // The reading the hands show; nothing before the first drawing.
@@ -96,6 +102,8 @@ private:
     ReportOnce m_locksUnlisted;
     Menu* m_optionsMenu = nullptr;
     std::function<std::optional<std::string>()> m_armAtLoad;
+    bool m_startMinimised = false;
+    ReportOnce m_loginStartUnread;
 
 public:
     // The controls, created from the bottom of the z-order up.
@@ -114,6 +122,8 @@ public:
 private:
     void createMenus();
     std::vector<MenuEntry> actionEntries();
+    // Checks Avvia all'accesso as the system holds it now.
+    void showLoginStart();
     void loadAction();
     void saveAction();
     // Arms the time kept for every day, if there is one.

@@ -35,6 +35,7 @@ void ClockWindow::onOptionsMenuOpening() {
     m_optionsMenu->setItemEnabled(design::actionMenu().name, !m_shutdown.armed());
     m_optionsMenu->setItemEnabled(design::actionItem(ShutdownAction::Hibernate).name,
                                   m_services.powerOff.canHibernate());
+    showLoginStart();
 }
 
 void ClockWindow::loadAction() {

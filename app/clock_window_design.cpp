@@ -128,4 +128,11 @@ MenuItemDesign actionItem(ShutdownAction action) {
             .radio = true};
 }
 
+MenuItemDesign loginStartItem() {
+    return {.name = "loginStartItem",
+            .caption = text::LoginStartItem,
+            .radio = false,
+            .checkable = true};
+}
+
 } // namespace nuvra::design

@@ -27,6 +27,8 @@ MenuItemDesign actionMenu();
 MenuItemDesign dailyItem();
 // The radio item of the Azione submenu that chooses `action`.
 MenuItemDesign actionItem(ShutdownAction action);
+// Opzioni › Avvia all'accesso, checked while the session starts the program at login.
+MenuItemDesign loginStartItem();
 
 inline constexpr const char* TabOrder[] = {"shutdownTimeBox", "dial", "promptBox", "armButton",
                                            "disarmButton"};

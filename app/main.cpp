@@ -57,9 +57,19 @@ int askClock(RunningInstance& running, const CommandLineRequest& request) {
         return state.armed ? Done : NotArmed;
     }
     default:
-        running.show();
+        // A start at login finds the clock the user already has: it is left as it was, and
+        // nothing is said.
+        if (!request.autostart)
+            running.show();
         return Done;
     }
+}
+
+// A start at login (--autostart) that is to be the session's clock: it starts minimised, out of
+// the user's way. Whatever else a start at login does differently from a start by the user is
+// decided here; a clock already running is left as it is (askClock).
+void startAtLogin(ClockWindow& clock) {
+    clock.startMinimised();
 }
 
 // What the clock already running in this session answers; nothing when this start is to be the
@@ -148,6 +158,8 @@ int main(int argc, char** argv) {
                 ClockWindow clock(platform->toolkit(), platform->services());
                 if (request.action == Action::Arm)
                     clock.armOnceLoaded(request.armText, actionName(request), request.daily);
+                if (request.autostart)
+                    startAtLogin(clock);
                 const int status = clock.run();
                 platform->finish();
                 return status;

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "autostart_entry.h"
 #include "countdown.h"
 #include "italian_texts.h"
 #include "time_text.h"
@@ -47,6 +48,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             request.daily = true;
             continue;
         }
+        if (arg == AutostartOption) {
+            request.autostart = true;
+            continue;
+        }
         if (arg == "--cancel" || arg == "--status") {
             if (!soleOption.empty() && soleOption != arg)
                 return refused(text::conflictingOptions(soleOption, arg));
@@ -88,6 +93,15 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
     }
     if (!armOption.empty() && !soleOption.empty())
         return refused(text::conflictingOptions(armOption, soleOption));
+    // The session starts the clock at login: nothing else is asked of it but --simulate.
+    if (request.autostart) {
+        const std::string other = !armOption.empty()    ? armOption
+                                  : !soleOption.empty() ? soleOption
+                                  : actionGiven         ? "--action"
+                                                        : "";
+        if (!other.empty())
+            return refused(text::conflictingOptions(AutostartOption, other));
+    }
     if (actionGiven && armOption.empty())
         return refused(text::actionWithoutTime());
     if (request.daily && armOption != "--at")

@@ -20,6 +20,9 @@ struct CommandLineRequest {
         Error,
     } action = Action::Run;
     bool simulate = false;
+    // Started by the session at login (--autostart): the clock starts minimised, and one already
+    // running is left as it is. Only with Action::Run.
+    bool autostart = false;
     // For Action::Arm: the text the shutdown box receives, "HH:MM" or "+N", already accepted.
     std::string armText;
     // For Action::Arm: the action this arming brings; nothing for the one in the menu.

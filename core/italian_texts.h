@@ -142,6 +142,51 @@ inline constexpr const char* OtherRefusalReason = "il sistema ha rifiutato la ri
 inline constexpr const char* RequestStillPendingReason =
     "una richiesta precedente di impostare l'ora attende ancora risposta";
 
+// Opzioni › Avvia all'accesso: the program started with the user's session. A binding that
+// cannot arrange it, undo it or tell it says what failed, naming the file or the registry value
+// so that a person can find it, with the system's own reason after.
+inline constexpr const char* LoginStartItem = "Avvia all'accesso";
+inline std::string loginStartNotChanged(bool enabling, const std::string& reason) {
+    return std::string(enabling ? "Impossibile attivare" : "Impossibile disattivare") +
+           " l'avvio all'accesso: " + reason;
+}
+inline std::string loginStartUnknown(const std::string& reason) {
+    return "impossibile sapere se Nuvra si avvia all'accesso: " + reason;
+}
+inline std::string fileNamed(const std::string& path) {
+    return "il file " + path;
+}
+inline std::string registryValueNamed(const std::string& value, const std::string& key) {
+    return "il valore " + value + " della chiave del registro " + key;
+}
+inline std::string cannotRead(const std::string& what, const std::string& reason) {
+    return "impossibile leggere " + what + " (" + reason + ")";
+}
+inline std::string cannotWrite(const std::string& what, const std::string& reason) {
+    return "impossibile scrivere " + what + " (" + reason + ")";
+}
+inline std::string cannotRemove(const std::string& what, const std::string& reason) {
+    return "impossibile eliminare " + what + " (" + reason + ")";
+}
+inline std::string cannotCreateFolder(const std::string& folder, const std::string& reason) {
+    return "impossibile creare la cartella " + folder + " (" + reason + ")";
+}
+inline std::string fileInsteadOfFolder(const std::string& path) {
+    return path + " è un file, non una cartella";
+}
+inline constexpr const char* NoConfigFolder =
+    "non c'è una cartella di configurazione (né XDG_CONFIG_HOME né HOME sono impostate)";
+inline std::string programPathUnknown(const std::string& reason) {
+    return "impossibile trovare il percorso del programma (" + reason + ")";
+}
+inline std::string programPathNotWritable(const std::string& path) {
+    return "il percorso del programma " + path +
+           " ha caratteri che una voce di avvio automatico non può contenere";
+}
+inline std::string windowsError(unsigned long code, const std::string& words) {
+    return "errore " + std::to_string(code) + (words.empty() ? "" : ": " + words);
+}
+
 // Why the closing keys will not reach the active window on a Wayland desktop, where they go
 // through the desktop's portal.
 inline constexpr const char* PortalMissingReason =
@@ -164,6 +209,7 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
 inline constexpr const char* Usage =
     "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI] [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
+    "       nuvra --autostart [--simulate]\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
     "Scrivi l'ora (HH:MM) nella casella e premi \"Attiva\"; \"Disattiva\" annulla.\n"
@@ -179,6 +225,8 @@ inline constexpr const char* Usage =
     "  --cancel          annulla lo spegnimento programmato, anche quello di ogni giorno\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
     "                    (stato d'uscita 0 se programmato, 1 se no)\n"
+    "  --autostart       l'avvio con la sessione: l'orologio parte ridotto a icona; se è\n"
+    "                    già aperto, resta com'è e nulla viene scritto\n"
     "  --simulate        prova senza rischi: i tasti, le richieste di spegnimento e i\n"
     "                    cambi d'ora vengono scritti sullo standard output, non eseguiti\n"
     "  --help            mostra questo aiuto ed esce\n"
@@ -288,6 +336,10 @@ inline std::string simulatedSleep(ShutdownAction action) {
     return std::string("richiesta di ") +
            (action == ShutdownAction::Hibernate ? "ibernazione" : "sospensione") +
            " del computer (non inviata)";
+}
+inline std::string simulatedLoginStart(bool enabling) {
+    return enabling ? "registrazione dell'avvio all'accesso (non eseguita)"
+                    : "rimozione dell'avvio all'accesso (non eseguita)";
 }
 inline std::string simulatedSetTime(const std::string& timeText) {
     return "impostazione dell'ora di sistema alle " + timeText + " (non eseguita)";

@@ -5,15 +5,16 @@
 namespace nuvra::fake {
 
 Menu& FakeMenus::add(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening) {
-    m_items.push_back({menu.name, menu.caption, false, NoParent, std::move(opening), true, false});
+    m_items.push_back(
+        {menu.name, menu.caption, false, false, NoParent, std::move(opening), true, false});
     addEntries(entries, m_items.size() - 1);
     return *this;
 }
 
 void FakeMenus::addEntries(std::vector<MenuEntry>& entries, std::size_t parent) {
     for (MenuEntry& entry : entries) {
-        m_items.push_back({entry.item.name, entry.item.caption, entry.item.radio, parent,
-                           std::move(entry.click), true, false, entry.item.checkable});
+        m_items.push_back({entry.item.name, entry.item.caption, entry.item.radio,
+                           entry.item.checkable, parent, std::move(entry.click), true, false});
         addEntries(entry.submenu, m_items.size() - 1);
     }
 }
@@ -64,7 +65,7 @@ bool FakeMenus::choose(const std::string& name) {
             return true;
     if (m_items[chosen].radio)
         checkRadioItem(name);
-    if (m_items[chosen].checkable)
+    else if (m_items[chosen].checkable)
         m_items[chosen].checked = !m_items[chosen].checked;
     m_dispatch(m_items[chosen].handler, name);
     return true;

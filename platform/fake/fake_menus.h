@@ -22,10 +22,10 @@ public:
     void setItemEnabled(const std::string& name, bool enabled) override;
     bool itemEnabled(const std::string& name) const override { return m_items[at(name)].enabled; }
     void checkRadioItem(const std::string& name) override;
+    bool itemChecked(const std::string& name) const override { return m_items[at(name)].checked; }
     void setItemChecked(const std::string& name, bool checked) override {
         m_items[at(name)].checked = checked;
     }
-    bool itemChecked(const std::string& name) const override { return m_items[at(name)].checked; }
 
     // Runs the opening handler of the menu `name`.
     void open(const std::string& name);
@@ -42,11 +42,11 @@ private:
         std::string name;
         std::string caption;
         bool radio = false;
+        bool checkable = false;
         std::size_t parent = NoParent; // the submenu or menu it is in
         Handler handler;               // the click of an item, the opening of a menu
         bool enabled = true;
         bool checked = false;
-        bool checkable = false;
     };
 
     void addEntries(std::vector<MenuEntry>& entries, std::size_t parent);

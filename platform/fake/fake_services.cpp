@@ -12,11 +12,12 @@ FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
     : m_time(time), m_dispatch(dispatch) {
     m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
+    m_loginStart.owner = this;
 }
 
 Services FakeServices::services() {
     return {m_clock,   m_keys,        m_powerOff, m_systemTime, m_settings,
-            m_dialogs, m_diagnostics, m_notices,  session};
+            m_dialogs, m_diagnostics, m_notices,  session,      m_loginStart};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
@@ -129,6 +130,19 @@ void FakeServices::SettingsImpl::writeSetting(const std::string& app, const std:
         throw PlatformError("cannot write the settings file: read-only");
     owner->settings[app + "/" + section + "/" + key] = value;
     owner->record("write-setting", app + "/" + section + "/" + key + "=" + value);
+}
+
+bool FakeServices::LoginStartImpl::enabled() {
+    if (owner->failLoginStartReading)
+        throw PlatformError(*owner->failLoginStartReading);
+    return owner->loginStartEnabled;
+}
+
+void FakeServices::changeLoginStart(bool enabled) {
+    record("login-start", enabled ? "enable" : "disable");
+    if (failLoginStartChange)
+        throw PlatformError(*failLoginStartChange);
+    loginStartEnabled = enabled;
 }
 
 std::string FakeServices::DialogsImpl::askText(const std::string& prompt, const std::string& title,

@@ -75,6 +75,12 @@ public:
         }
         void publish(const ClockState& state) override { published = state; }
     } session;
+    // Whether the session starts the program at login, as the system holds it; what makes
+    // enable() and disable() fail, and what makes enabled() fail, each in the binding's words.
+    // The trace records each change asked for: "login-start", "enable" or "disable".
+    bool loginStartEnabled = false;
+    std::optional<std::string> failLoginStartChange;
+    std::optional<std::string> failLoginStartReading;
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();
@@ -113,6 +119,12 @@ private:
                             const std::string& defaultText) override;
         void showWarning(const std::string& text, const std::string& title) override;
     };
+    struct LoginStartImpl : LoginStart {
+        FakeServices* owner;
+        bool enabled() override;
+        void enable() override { owner->changeLoginStart(true); }
+        void disable() override { owner->changeLoginStart(false); }
+    };
     struct DiagnosticsImpl : Diagnostics {
         FakeServices* owner;
         void report(const std::string& line) override { owner->diagnostics.push_back(line); }
@@ -139,6 +151,7 @@ private:
     // Runs `response` as the user's answer to the notice shown, if one is.
     bool answerNotice(const Handler& response);
     void record(const std::string& kind, const std::string& text);
+    void changeLoginStart(bool enabled);
     void recordNotice(const std::string& kind, const std::string& text);
 
     VirtualTime& m_time;
@@ -150,6 +163,7 @@ private:
     DialogsImpl m_dialogs;
     DiagnosticsImpl m_diagnostics;
     NoticesImpl m_notices;
+    LoginStartImpl m_loginStart;
     std::ostringstream m_ownErrors;
     HandlerDispatch m_ownDispatch{m_ownErrors};
     HandlerDispatch& m_dispatch;

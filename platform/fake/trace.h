@@ -10,7 +10,7 @@ namespace nuvra::fake {
 struct TraceEntry {
     std::int64_t ms = 0;
     // "keys", "keys-nowait", "power-off", "reboot", "suspend", "hibernate", "set-time",
-    // "write-setting", "ask", "message"
+    // "write-setting", "ask", "message", "login-start"
     std::string kind;
     std::string text;
     bool operator==(const TraceEntry&) const = default;

@@ -1,7 +1,8 @@
 // The Linux platform: Qt Widgets for the window, XTest for keys (the desktop portal on Wayland
 // sessions, XTest where no portal offers a remote desktop), systemd-logind for switching off,
-// systemd-timedated for the clock, QSettings for the settings. With --simulate the three
-// services that act on the machine are replaced by ones that print what they would do.
+// systemd-timedated for the clock, QSettings for the settings, an XDG autostart entry for the
+// start at login. With --simulate the services that act on the machine are replaced by ones that
+// print what they would do.
 
 #include "core/italian_texts.h"
 #include "dbus_single_instance.h"
@@ -27,6 +28,7 @@
 #include "timedated_system_time.h"
 #include "wall_clock_changes.h"
 #include "x_keysyms.h"
+#include "xdg_autostart.h"
 #include "xtest_key_typer.h"
 
 #include <QApplication>
@@ -122,7 +124,7 @@ public:
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
         return {m_clock,   *m_keys,       *m_powerOff, *m_systemTime, m_settings,
-                m_dialogs, m_diagnostics, m_notices,   m_session};
+                m_dialogs, m_diagnostics, m_notices,   m_session,     m_loginStart};
     }
     void finish() override {
         if (m_logind)
@@ -155,6 +157,7 @@ private:
                                   QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
     DBusSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
                                  m_kind};
+    XdgAutostart m_loginStart;
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

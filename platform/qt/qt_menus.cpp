@@ -33,9 +33,8 @@ void QtMenus::addEntries(QMenu* menu, std::vector<MenuEntry>& entries) {
         }
         action->setObjectName(QString::fromStdString(entry.item.name));
         m_actions[entry.item.name] = action;
-        // Qt turns the mark over itself before it says the item was chosen.
-        action->setCheckable(entry.item.checkable);
         if (!entry.item.radio) {
+            action->setCheckable(entry.item.checkable);
             group = nullptr;
             continue;
         }

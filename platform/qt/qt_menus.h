@@ -12,7 +12,8 @@
 namespace nuvra::qt {
 
 // The menus of one menu bar, their items and submenus found by name. Radio items are checkable
-// actions in an exclusive group, one for each run of consecutive radio items.
+// actions in an exclusive group, one for each run of consecutive radio items; a checkable item
+// is a checkable action of its own, which Qt turns over as it is triggered.
 class QtMenus : public Menu {
 public:
     // `dispatcher` wraps a handler so that it runs, and fails, as the window's others do.
@@ -27,10 +28,10 @@ public:
     }
     bool itemEnabled(const std::string& name) const override { return action(name)->isEnabled(); }
     void checkRadioItem(const std::string& name) override { action(name)->setChecked(true); }
+    bool itemChecked(const std::string& name) const override { return action(name)->isChecked(); }
     void setItemChecked(const std::string& name, bool checked) override {
         action(name)->setChecked(checked);
     }
-    bool itemChecked(const std::string& name) const override { return action(name)->isChecked(); }
 
 private:
     void addEntries(QMenu* menu, std::vector<MenuEntry>& entries);

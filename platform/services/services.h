@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "dialogs.h"
 #include "key_typer.h"
+#include "login_start.h"
 #include "power_control.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
@@ -24,6 +25,7 @@ struct Services {
     Diagnostics& diagnostics;
     ShutdownNotices& notices;
     SingleInstance& session;
+    LoginStart& loginStart;
 };
 
 } // namespace nuvra

@@ -49,6 +49,16 @@ void SimulatedMachine::setSystemTime(const TimeOfDay& time) {
     print(text::simulatedSetTime(timeText(time)));
 }
 
+void SimulatedLoginStart::enable() {
+    m_print(text::simulatedLoginStart(true));
+    m_enabled = true;
+}
+
+void SimulatedLoginStart::disable() {
+    m_print(text::simulatedLoginStart(false));
+    m_enabled = false;
+}
+
 void SimulatedMachine::warn(const ShutdownWarning& warning) {
     print("avviso \"" + warning.title + "\": " + warning.body);
     m_shown.warn(warning);

@@ -1,9 +1,9 @@
 #pragma once
 
 // Stand-ins for the services that act on the machine, for trying the program safely
-// (nuvra --simulate): each key text, power-off, restart, suspend or hibernate request and clock
-// change is printed on stdout with a timestamp and a plain description instead of being
-// performed.
+// (nuvra --simulate): each key text, power-off, restart, suspend or hibernate request, clock
+// change and start at login asked for is printed on stdout with a timestamp and a plain
+// description instead of being performed.
 
 #include "platform/services/services.h"
 
@@ -12,6 +12,21 @@
 #include <utility>
 
 namespace nuvra {
+
+// Registers nothing with the session: says what it would do, and keeps the answer for the menu's
+// check mark, so that a simulated clock never changes how the real one starts.
+class SimulatedLoginStart : public LoginStart {
+public:
+    explicit SimulatedLoginStart(std::function<void(const std::string&)> print)
+        : m_print(std::move(print)) {}
+    bool enabled() override { return m_enabled; }
+    void enable() override;
+    void disable() override;
+
+private:
+    std::function<void(const std::string&)> m_print;
+    bool m_enabled = false;
+};
 
 // The warnings are shown on the desktop as usual, and printed too, so that a simulated evening
 // shows when each came.
@@ -28,7 +43,8 @@ public:
     // A platform's services, with this machine in place of the one they would act on.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
                       SingleInstance& session) {
-        return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this, session};
+        return {m_clock, *this,       *this, *this,   settings,
+                dialogs, diagnostics, *this, session, m_loginStart};
     }
 
     void typeStrokes(const KeySequence& keys, bool wait) override;
@@ -57,6 +73,7 @@ private:
     Clock& m_clock;
     ShutdownNotices& m_shown;
     std::function<std::string(const KeySequence&)> m_keyRoute;
+    SimulatedLoginStart m_loginStart{[this](const std::string& what) { print(what); }};
 };
 
 } // namespace nuvra

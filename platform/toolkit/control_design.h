@@ -72,7 +72,8 @@ struct MenuItemDesign {
     // One of a group of choices, the consecutive radio items of a menu: the chosen one is
     // checked and the others cleared, before its handler runs.
     bool radio = false;
-    // An option on or off: choosing it turns its check mark over, before its handler runs.
+    // On or off by itself (not with radio): choosing it turns its check mark over before its
+    // handler runs, which reads the mark as what the user asked for.
     bool checkable = false;
 };
 

@@ -32,9 +32,9 @@ public:
     virtual bool itemEnabled(const std::string& name) const = 0;
     // Checks a radio item and clears the others of its group.
     virtual void checkRadioItem(const std::string& name) = 0;
-    // Sets the check mark of a checkable item.
-    virtual void setItemChecked(const std::string& name, bool checked) = 0;
     virtual bool itemChecked(const std::string& name) const = 0;
+    // Puts a checkable item's mark on or off.
+    virtual void setItemChecked(const std::string& name, bool checked) = 0;
 };
 
 // Builds the one window and its controls from their design values and runs the event loop.

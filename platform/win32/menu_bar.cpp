@@ -113,16 +113,16 @@ void MenuBar::checkRadioItem(const std::string& name) {
         throw lastFailure("cannot check the menu item " + name);
 }
 
+bool MenuBar::itemChecked(const std::string& name) const {
+    return state(m_items[at(name)]) & MF_CHECKED;
+}
+
 void MenuBar::setItemChecked(const std::string& name, bool checked) {
     const Item& item = m_items[at(name)];
     if (CheckMenuItem(item.parent, item.position,
                       MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED)) ==
         static_cast<DWORD>(-1))
         throw PlatformError("cannot check the menu item " + name + ": it is not in its menu");
-}
-
-bool MenuBar::itemChecked(const std::string& name) const {
-    return state(m_items[at(name)]) & MF_CHECKED;
 }
 
 bool MenuBar::choose(UINT command) {
@@ -133,7 +133,7 @@ bool MenuBar::choose(UINT command) {
         return true;
     if (item.radio)
         checkRadioItem(item.name);
-    if (item.checkable)
+    else if (item.checkable)
         setItemChecked(item.name, !itemChecked(item.name));
     // A copy: the handler may close the window, and the menus with it.
     const Handler click = item.click;

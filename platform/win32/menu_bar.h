@@ -21,7 +21,8 @@ public:
 
     HMENU handle() const { return m_bar; }
     Menu& add(const MenuDesign& menu, std::vector<MenuEntry> entries, Handler opening);
-    // WM_COMMAND from a menu: runs the item's handler, a radio item checked first; a greyed
+    // WM_COMMAND from a menu: runs the item's handler, a radio item checked first and a
+    // checkable one's mark turned over; a greyed
     // item's does not run. Returns false when `command` is none of the items'.
     bool choose(UINT command);
     // WM_INITMENUPOPUP: runs the opening handler when `popup` is one of the bar's menus.
@@ -32,8 +33,8 @@ public:
     void setItemEnabled(const std::string& name, bool enabled) override;
     bool itemEnabled(const std::string& name) const override;
     void checkRadioItem(const std::string& name) override;
-    void setItemChecked(const std::string& name, bool checked) override;
     bool itemChecked(const std::string& name) const override;
+    void setItemChecked(const std::string& name, bool checked) override;
 
 private:
     struct Item {

@@ -1,5 +1,6 @@
 #include "registry_settings_store.h"
 
+#include "open_registry_key.h"
 #include "platform/services/platform_error.h"
 #include "wide_text.h"
 #include "win32_error.h"
@@ -12,24 +13,6 @@
 namespace nuvra::win32 {
 
 namespace {
-
-// Closes an open registry key when it goes out of scope.
-class OpenKey {
-public:
-    OpenKey() = default;
-    ~OpenKey() {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-
-    HKEY* out() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 std::string typeName(DWORD type) {
     switch (type) {
@@ -82,7 +65,7 @@ std::wstring settingsKeyPath(const std::string& app, const std::string& section)
 std::string RegistrySettingsStore::readSetting(const std::string& app, const std::string& section,
                                                const std::string& key) {
     const std::wstring path = settingsKeyPath(app, section);
-    OpenKey open;
+    OpenRegistryKey open;
     LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, open.out());
     if (status == ERROR_FILE_NOT_FOUND)
         return {};
@@ -122,7 +105,7 @@ std::string RegistrySettingsStore::readSetting(const std::string& app, const std
 void RegistrySettingsStore::writeSetting(const std::string& app, const std::string& section,
                                          const std::string& key, const std::string& value) {
     const std::wstring path = settingsKeyPath(app, section);
-    OpenKey open;
+    OpenRegistryKey open;
     LSTATUS status =
         RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_SET_VALUE, nullptr, open.out(), nullptr);

@@ -1,8 +1,9 @@
 // The Windows platform: the Win32 window, SendInput for keys, ExitWindowsEx for switching off,
-// SetLocalTime for the clock, the registry for the settings, a notification-area icon for the
-// warnings before the switch-off, a message-only window through which other starts of the
-// program reach the clock. With --simulate the three services that act on the machine
-// are replaced by ones that print what they would do, and the warnings are printed too.
+// SetLocalTime for the clock, the registry for the settings and the start at login (its Run
+// value), a notification-area icon for the warnings before the switch-off, a message-only window
+// through which other starts of the program reach the clock. With --simulate the services that
+// act on the machine are replaced by ones that print what they would do, and the warnings are
+// printed too.
 
 #include "channel_running_instance.h"
 #include "channel_single_instance.h"
@@ -15,6 +16,7 @@
 #include "platform/runtime/stderr_diagnostics.h"
 #include "platform/simulated/simulated_services.h"
 #include "registry_settings_store.h"
+#include "run_key_login_start.h"
 #include "send_input_key_typer.h"
 #include "tray_notices.h"
 #include "win32_dialogs.h"
@@ -46,7 +48,7 @@ public:
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
         return {m_clock,   *m_keys,       *m_powerOff,   *m_systemTime, m_settings,
-                m_dialogs, m_diagnostics, m_trayNotices, m_session};
+                m_dialogs, m_diagnostics, m_trayNotices, m_session,     m_loginStart};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -57,6 +59,7 @@ private:
     win32::LocalClock m_clock;
     win32::Win32Toolkit m_toolkit;
     win32::RegistrySettingsStore m_settings;
+    win32::RunKeyLoginStart m_loginStart;
     win32::Win32Dialogs m_windowDialogs;
     OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};

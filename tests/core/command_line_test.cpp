@@ -92,5 +92,56 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
     }
 }
 
+// The session's start at login runs the clock and nothing else; it may be a simulated one.
+TEST(CommandLine, AutostartGoesOnlyWithSimulate) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        bool autostart;
+        bool simulate = false;
+        std::string error = {};
+    };
+    const Case cases[] = {
+        {{"--autostart"}, Action::Run, true},
+        {{"--simulate", "--autostart"}, Action::Run, true, true},
+        {{"--autostart", "--autostart"}, Action::Run, true},
+        {{"--autostart", "--help"}, Action::Help, false},
+        {{"--autostart", "--at", "22:00"},
+         Action::Error,
+         false,
+         false,
+         "le opzioni --autostart e --at non vanno insieme"},
+        {{"--in", "5", "--autostart"},
+         Action::Error,
+         false,
+         false,
+         "le opzioni --autostart e --in non vanno insieme"},
+        {{"--autostart", "--status"},
+         Action::Error,
+         false,
+         false,
+         "le opzioni --autostart e --status non vanno insieme"},
+        {{"--cancel", "--autostart"},
+         Action::Error,
+         false,
+         false,
+         "le opzioni --autostart e --cancel non vanno insieme"},
+        {{"--autostart", "--action", "reboot"},
+         Action::Error,
+         false,
+         false,
+         "le opzioni --autostart e --action non vanno insieme"},
+        {{"--autostart=yes"}, Action::Error, false, false, "opzione sconosciuta: --autostart=yes"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest request = parseArguments(c.args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(request.action, c.action) << request.error;
+        EXPECT_EQ(request.autostart, c.autostart);
+        EXPECT_EQ(request.simulate, c.simulate);
+        EXPECT_EQ(request.error, c.error);
+    }
+}
+
 } // namespace
 } // namespace nuvra

@@ -21,4 +21,19 @@ bool setWindowManagerState(unsigned long window, ShownState shown) {
     return true;
 }
 
+std::optional<ShownState> initialState(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    // A window that does not say is shown as it is.
+    ShownState state = ShownState::Normal;
+    if (XWMHints* hints = XGetWMHints(display, window)) {
+        if ((hints->flags & StateHint) && hints->initial_state == IconicState)
+            state = ShownState::Iconic;
+        XFree(hints);
+    }
+    XCloseDisplay(display);
+    return state;
+}
+
 } // namespace nuvra::test

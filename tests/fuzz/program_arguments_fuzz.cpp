@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         fuzz::check(reading.request->action == request.shutdownAction, "for the action asked",
                     input);
     }
+    if (request.autostart)
+        fuzz::check(request.action == Action::Run, "a start at login only starts the clock", input);
     if (args.empty())
         fuzz::check(request.action == Action::Run && !request.simulate,
                     "no arguments starts the clock for real", input);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/services/platform_error.h"
 #include "settings_store_contract.h"
+#include "without_permission_override.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,17 +11,13 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <exception>
 #include <functional>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace nuvra {
@@ -157,29 +154,7 @@ TEST(QtSettingsStoreTest, AnUnparsableFileIsReportedAndNotOverwritten) {
     EXPECT_EQ(readFile(home.settingsFile()), contents);
 }
 
-// Runs fn on a thread of its own that has given up root's right to write where the permissions
-// say no (CAP_DAC_OVERRIDE). Capabilities belong to a thread, so the rest of the test keeps it;
-// for an ordinary user this changes nothing.
-void runWithoutOverridingPermissions(const std::function<void()>& fn) {
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-            if (::syscall(SYS_capget, &header, data) != 0)
-                throw std::runtime_error("capget failed");
-            data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-            if (::syscall(SYS_capset, &header, data) != 0)
-                throw std::runtime_error("capset failed");
-            fn();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
+using test::runWithoutOverridingPermissions;
 
 // Lowers the largest file this process may write, so that a write stops part way as on a full
 // disk; SIGXFSZ is ignored meanwhile so that the write fails instead of the process.

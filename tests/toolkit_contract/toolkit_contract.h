@@ -170,6 +170,42 @@ TYPED_TEST_P(ToolkitContract, TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChos
     EXPECT_EQ(menu.runs, std::vector<std::string>{"plain: two"});
 }
 
+// An item on or off by itself: choosing it turns its mark over before its handler runs, so the
+// handler reads what the user asked for; the handler may then set the mark as things turned out.
+// A greyed one keeps its mark. The radio items beside it are not touched.
+TYPED_TEST_P(ToolkitContract, AChosenCheckableItemTurnsItsMarkOverBeforeItsHandlerRuns) {
+    Menu* menu = nullptr;
+    std::vector<std::string> runs;
+    bool refuse = false;
+    const auto record = [&] {
+        runs.push_back(menu->itemChecked("onOff") ? "on" : "off");
+        if (refuse)
+            menu->setItemChecked("onOff", false);
+    };
+    menu = &this->controls.menu({"options", "&Opzioni"},
+                                {{{"onOff", "&Acceso", false, true}, {"onOff", record}, {}},
+                                 {{"radio", "&Scelta", true}, {"radio", [] {}}, {}}},
+                                {});
+    menu->checkRadioItem("radio");
+    EXPECT_FALSE(menu->itemChecked("onOff"));
+    this->controls.chooseMenu("onOff");
+    EXPECT_TRUE(menu->itemChecked("onOff"));
+    this->controls.chooseMenu("onOff");
+    EXPECT_FALSE(menu->itemChecked("onOff"));
+    menu->setItemChecked("onOff", true);
+    EXPECT_TRUE(menu->itemChecked("onOff"));
+    menu->setItemEnabled("onOff", false);
+    this->controls.chooseMenu("onOff");
+    EXPECT_TRUE(menu->itemChecked("onOff"));
+    menu->setItemEnabled("onOff", true);
+    menu->setItemChecked("onOff", false);
+    refuse = true;
+    this->controls.chooseMenu("onOff");
+    EXPECT_FALSE(menu->itemChecked("onOff")) << "the handler's mark is the one shown";
+    EXPECT_EQ(runs, (std::vector<std::string>{"on", "off", "on"}));
+    EXPECT_TRUE(menu->itemChecked("radio"));
+}
+
 // A choice the user makes while a handler waits for the platform (and the event loop turns
 // inside it) does not run inside that handler but right after it; only a box open for the user
 // lets it in at once.
@@ -202,6 +238,7 @@ REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters
                             ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase,
                             AMenuShowsItsItemsAndSubmenusInOrder,
                             AChosenRadioItemIsCheckedAloneBeforeItsHandlerRuns,
+                            AChosenCheckableItemTurnsItsMarkOverBeforeItsHandlerRuns,
                             TheOpeningHandlerGreysItemsAndAGreyedItemIsNotChosen,
                             AChoiceMadeWhileAHandlerWaitsRunsAfterIt);
 
