@@ -26,9 +26,9 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
                                                             "armButton", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
               (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora...",
-                                        "Ogni &giorno", "Azione", "&Spegni", "&Riavvia",
-                                        "&Sospendi", "&Iberna", "&Termina la sessione",
-                                        "&Blocca lo schermo", "Avvia all'accesso"}));
+                                        "Azione", "&Spegni", "&Riavvia", "&Sospendi",
+                                        "&Iberna", "&Termina la sessione", "&Blocca lo schermo",
+                                        "Ogni &giorno", "Avvia all'accesso"}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 
