@@ -138,9 +138,36 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
            ".\nLo spegnimento avverrà comunque all'ora stabilita.";
 }
 
+// The program whose end the switch-off waits for, when it cannot be waited for.
+inline std::string programNotRunning(int pid) {
+    return "nessun programma in esecuzione ha il numero di processo " + std::to_string(pid);
+}
+// `name` as it can be shown, or empty when it could not be read.
+inline std::string programOfAnotherUser(int pid, const std::string& name) {
+    return "il processo " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")") +
+           " non è un tuo programma: appartiene a un altro utente o al sistema";
+}
+inline std::string programIsThisClock(int pid) {
+    return "il processo " + std::to_string(pid) + " è Nuvra stesso";
+}
+inline std::string programNameNotOne(const std::string& name, std::size_t count) {
+    if (count == 0)
+        return "nessuno dei tuoi programmi in esecuzione si chiama \"" + name + "\"";
+    return "ci sono " + std::to_string(count) + " tuoi programmi in esecuzione che si chiamano \"" +
+           name + "\": indica quale con il numero del processo";
+}
+// The system's reason follows, as it gives it.
+inline std::string programNotWatched(int pid, const std::string& reason) {
+    return "impossibile seguire il processo " + std::to_string(pid) + ": " + reason;
+}
+inline std::string programsNotListed(const std::string& reason) {
+    return "impossibile elencare i programmi in esecuzione: " + reason;
+}
+
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI] [--action AZIONE]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI | --after PROGRAMMA]\n"
+    "           [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
@@ -150,7 +177,10 @@ inline constexpr const char* Usage =
     "Opzioni:\n"
     "  --at HH:MM        programma lo spegnimento a quell'ora, come nella casella\n"
     "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
-    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend o hibernate\n"
+    "  --after PROGRAMMA programma lo spegnimento alla fine di quel tuo programma\n"
+    "                    (il numero del processo, o il nome se uno solo è in\n"
+    "                    esecuzione); un avviso lo precede di un minuto\n"
+    "  --action AZIONE   con --at, --in o --after: poweroff, reboot, suspend o hibernate\n"
     "                    (altrimenti quella scelta nel menu Azione)\n"
     "  --cancel          annulla lo spegnimento programmato\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
@@ -179,7 +209,12 @@ inline std::string unknownAction(const std::string& action) {
     return "azione sconosciuta: " + action + " (poweroff, reboot, suspend o hibernate)";
 }
 inline std::string actionWithoutTime() {
-    return "l'opzione --action va usata con --at o --in";
+    return "l'opzione --action va usata con --at, --in o --after";
+}
+inline std::string invalidProgramChoice(const std::string& program) {
+    return "programma non valido: " + program +
+           " (il numero di un processo, da 1 a 2147483647, oppure un nome di al massimo 64 byte "
+           "senza '/' né caratteri di controllo)";
 }
 inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
 inline constexpr const char* RequestTooLong = "richiesta troppo lunga (al massimo 64 caratteri)";
