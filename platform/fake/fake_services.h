@@ -75,6 +75,15 @@ public:
         }
         void publish(const ClockState& state) override { published = state; }
     } session;
+    // The user's running programs, as the platform would list them, and the numbers of other
+    // users' processes; any other number is refused as not running.
+    std::vector<RunningProgram> programs;
+    std::vector<int> otherUsersPids;
+    // The program `pid` ends now, in virtual time: it leaves the list, and a watch on it runs
+    // its handler through the dispatch. False when no such program was running.
+    bool endProgram(int pid);
+    // The program watched, while a watch is on.
+    std::optional<int> watchedPid() const { return m_programs.watched; }
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();
@@ -134,6 +143,16 @@ private:
         void disarmed() override;
     };
 
+    struct ProgramsImpl : ProgramWatch {
+        FakeServices* owner;
+        std::optional<int> watched;
+        Handler onEnd;
+        std::vector<RunningProgram> userPrograms() override { return owner->programs; }
+        RunningProgram find(int pid) override;
+        void watch(int pid, Handler handler) override;
+        void stopWatching() override;
+    };
+
     // Runs `response` as the user's answer to the notice shown, if one is.
     bool answerNotice(const Handler& response);
     void record(const std::string& kind, const std::string& text);
@@ -148,6 +167,7 @@ private:
     DialogsImpl m_dialogs;
     DiagnosticsImpl m_diagnostics;
     NoticesImpl m_notices;
+    ProgramsImpl m_programs;
     std::ostringstream m_ownErrors;
     HandlerDispatch m_ownDispatch{m_ownErrors};
     HandlerDispatch& m_dispatch;

@@ -10,6 +10,7 @@
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "nuvra_project.h"
+#include "pidfd_program_watch.h"
 #include "platform/platform.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -120,9 +121,10 @@ public:
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
         if (m_simulated)
-            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session,
+                                         m_programs);
         return {m_clock,   *m_keys,       *m_powerOff, *m_systemTime, m_settings,
-                m_dialogs, m_diagnostics, m_notices,   m_session};
+                m_dialogs, m_diagnostics, m_notices,   m_session,     m_programs};
     }
     void finish() override {
         if (m_logind)
@@ -155,6 +157,8 @@ private:
                                   QIcon(QStringLiteral(":/nuvra/nuvra-256.png"))};
     DBusSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
                                  m_kind};
+    // Only watches: the simulation uses it as it is.
+    PidfdProgramWatch m_programs{m_toolkit.dispatch()};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

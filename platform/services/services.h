@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "key_typer.h"
 #include "power_control.h"
+#include "program_watch.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
 #include "single_instance.h"
@@ -24,6 +25,7 @@ struct Services {
     Diagnostics& diagnostics;
     ShutdownNotices& notices;
     SingleInstance& session;
+    ProgramWatch& programs;
 };
 
 } // namespace nuvra
