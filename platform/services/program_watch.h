@@ -27,7 +27,7 @@ public:
 
     // Watches `pid` until it ends; `onEnd` then runs once, as a handler of the window, through
     // the toolkit's dispatch. Refuses as find() does, and when the system cannot watch it. A
-    // watch replaces the one before.
+    // watch, refused or not, ends the one before.
     virtual void watch(int pid, Handler onEnd) = 0;
     // No handler runs for the watch before, also when its program has already ended and its
     // handler waits for another to finish.
