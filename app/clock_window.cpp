@@ -37,7 +37,16 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
                                                              [this] { onPowerOffStageTick(); }})),
       sleepRetryTimer(toolkit.createTimer(
           design::sleepRetryTimer(),
-          {"asking again to suspend or hibernate the computer", [this] { onSleepRetryTick(); }})) {
+          {"asking again to suspend or hibernate the computer", [this] { onSleepRetryTick(); }})),
+      idleCheckTimer(
+          toolkit.createTimer(design::idleCheckTimer([this](const LocalDateTime& now) {
+                                  return m_shutdown.msUntilDue(now);
+                              }),
+                              {"looking whether the user is away", [this] { onIdleCheckTick(); }})),
+      finalMinuteTimer(toolkit.createTimer(
+          design::finalMinuteTimer(
+              [this](const LocalDateTime& now) { return m_shutdown.msUntilDue(now); }),
+          {"switching off after the last minute's warning", [this] { onFinalMinuteTick(); }})) {
     createMenus();
     toolkit.setTabOrder({std::begin(design::TabOrder), std::end(design::TabOrder)});
     // "Disattiva" on a warning is the Disattiva button: one handler, one way to disarm.
@@ -45,8 +54,8 @@ ClockWindow::ClockWindow(Toolkit& toolkit, const Services& services)
                                     {"putting the switch-off off", [this] { onSnoozeChosen(); }},
                                     {"showing the window", [this] { onNoticeClicked(); }});
     m_services.session.setRequests(
-        [this](const std::string& time, const std::string& action, bool daily) {
-            return onArmRequested(time, action, daily);
+        [this](const std::string& what, const std::string& action, ArmKind kind) {
+            return onArmRequested(what, action, kind);
         },
         {"disarming the switch-off for another start of the program",
          [this] { onDisarmClicked(); }},
@@ -61,6 +70,10 @@ void ClockWindow::createMenus() {
         &m_toolkit.addMenu(design::optionsMenu(),
                            {{design::setTimeItem(),
                              {"setting the computer's clock", [this] { onSetTimeChosen(); }},
+                             {}},
+                            {design::programEndItem(),
+                             {"choosing the program whose end brings the switch-off",
+                              [this] { onProgramEndChosen(); }},
                              {}},
                             {design::actionMenu(), {}, actionEntries()},
                             {design::dailyItem(),

@@ -47,6 +47,8 @@ public:
     void onClosingStageTick();
     void onPowerOffStageTick();
     void onSleepRetryTick();
+    void onIdleCheckTick();
+    void onFinalMinuteTick();
     void onArmClicked();
     void onDisarmClicked();
     // An item of the Azione submenu, which is offered only while disarmed.
@@ -68,15 +70,17 @@ public:
     // straight to the shutdown timer, which ends whatever stage runs and arms afresh, `action`
     // chosen when named; the box then shows the time. A request that cannot be taken is
     // returned as the refusal, in Italian, to the caller alone, and nothing changes.
-    // `daily` keeps a time of day and arms it again every day; a countdown cannot be kept so.
-    std::optional<std::string> onArmRequested(const std::string& time, const std::string& action,
-                                              bool daily);
-    // Arms so once the window has loaded, for a start that comes with a time to arm for.
-    void armOnceLoaded(std::string time, std::string action, bool daily) {
-        m_armAtLoad = [this, time = std::move(time), action = std::move(action), daily] {
-            return onArmRequested(time, action, daily);
+    // A daily time must be a time of day; a program's end, one of the user's running programs.
+    std::optional<std::string> onArmRequested(const std::string& what, const std::string& action,
+                                              ArmKind kind);
+    // Arms so once the window has loaded, for a start that comes with something to arm for.
+    void armOnceLoaded(std::string what, std::string action, ArmKind kind) {
+        m_armAtLoad = [this, what = std::move(what), action = std::move(action), kind] {
+            return onArmRequested(what, action, kind);
         };
     }
+    // "Quando termina un programma...": the user's programs listed, the chosen one awaited.
+    void onProgramEndChosen();
 
     // Starts minimised, out of the way, as a start at login does.
     void startMinimised() { m_startMinimised = true; }
@@ -118,6 +122,8 @@ public:
     Timer& closingStageTimer;
     Timer& powerOffStageTimer;
     Timer& sleepRetryTimer;
+    Timer& idleCheckTimer;
+    Timer& finalMinuteTimer;
 
 private:
     void createMenus();
@@ -128,6 +134,9 @@ private:
     void saveAction();
     // Arms the time kept for every day, if there is one.
     void loadDaily();
+    // Armed for the end of `program`; the refusal, in Italian, when it cannot be.
+    std::optional<std::string> armAfterProgram(const RunningProgram& program,
+                                               std::optional<ShutdownAction> action);
     // Tells the session what the caption announces and which action is chosen.
     void publishState(const std::string& shutdownTime = {});
     void showArmButtons(bool armed);
@@ -144,6 +153,12 @@ private:
     }
     void setTimers(const StageTimers& timers) override;
     void showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) override;
+    void showAwaiting(const std::string& caption, ShutdownAction action) override;
+    // The window steps aside, its caption and the notices saying what is armed.
+    void announce(const std::string& caption, ShutdownAction action);
+    void watchProgram(int pid) override;
+    void stopWatchingProgram() override { m_services.programs.stopWatching(); }
+    std::int64_t idleMs() override;
     void keepDailyTime(const std::optional<std::string>& shutdownTime) override;
     void showDisarmed() override;
     void showSequenceEnded() override;

@@ -24,8 +24,10 @@ void ClockWindow::onActionChosen(ShutdownAction action) {
 }
 
 void ClockWindow::publishState(const std::string& shutdownTime) {
-    m_services.session.publish(
-        {m_shutdown.armed(), shutdownTime, m_shutdown.action(), m_shutdown.dailyArmed()});
+    const RunningProgram* program = m_shutdown.awaitedProgram();
+    m_services.session.publish({m_shutdown.armed(), shutdownTime, m_shutdown.action(),
+                                m_shutdown.dailyArmed(), program ? program->pid : 0,
+                                program ? program->name : std::string()});
 }
 
 void ClockWindow::onOptionsMenuOpening() {
@@ -33,6 +35,7 @@ void ClockWindow::onOptionsMenuOpening() {
     m_optionsMenu->setItemChecked(design::dailyItem().name, m_shutdown.daily());
     // Disarm to change it: the armed minute brings what was announced.
     m_optionsMenu->setItemEnabled(design::actionMenu().name, !m_shutdown.armed());
+    m_optionsMenu->setItemEnabled(design::programEndItem().name, !m_shutdown.armed());
     m_optionsMenu->setItemEnabled(design::actionItem(ShutdownAction::Hibernate).name,
                                   m_services.powerOff.canHibernate());
     showLoginStart();

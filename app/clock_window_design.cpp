@@ -73,37 +73,58 @@ TimerDesign clockTimer() {
             .intervalMs = 100,
             .enabled = true,
             .pace = TimerPace::ClockSecond,
-            .watchedMinute = {}};
+            .watchedMinute = {},
+            .msUntilDue = {}};
 }
 TimerDesign shutdownWatcher(std::function<std::optional<int>()> watchedMinute) {
     return {.name = "shutdownWatcher",
             .intervalMs = 20,
             .enabled = false,
             .pace = TimerPace::ShutdownWatch,
-            .watchedMinute = std::move(watchedMinute)};
+            .watchedMinute = std::move(watchedMinute),
+            .msUntilDue = {}};
 }
 TimerDesign closingStageTimer() {
     return {.name = "closingStageTimer",
             .intervalMs = 500,
             .enabled = false,
             .pace = TimerPace::Interval,
-            .watchedMinute = {}};
+            .watchedMinute = {},
+            .msUntilDue = {}};
 }
 TimerDesign powerOffStageTimer() {
     return {.name = "powerOffStageTimer",
             .intervalMs = 500,
             .enabled = false,
             .pace = TimerPace::Interval,
-            .watchedMinute = {}};
+            .watchedMinute = {},
+            .msUntilDue = {}};
 }
 TimerDesign sleepRetryTimer() {
     return {.name = "sleepRetryTimer",
             .intervalMs = SleepRetryIntervalMs,
             .enabled = false,
             .pace = TimerPace::Interval,
-            .watchedMinute = {}};
+            .watchedMinute = {},
+            .msUntilDue = {}};
 }
 
+TimerDesign idleCheckTimer(std::function<std::optional<std::int64_t>(const LocalDateTime&)> due) {
+    return {.name = "idleCheckTimer",
+            .intervalMs = 0,
+            .enabled = false,
+            .pace = TimerPace::Due,
+            .watchedMinute = {},
+            .msUntilDue = std::move(due)};
+}
+TimerDesign finalMinuteTimer(std::function<std::optional<std::int64_t>(const LocalDateTime&)> due) {
+    return {.name = "finalMinuteTimer",
+            .intervalMs = 0,
+            .enabled = false,
+            .pace = TimerPace::Due,
+            .watchedMinute = {},
+            .msUntilDue = std::move(due)};
+}
 MenuDesign fileMenu() {
     return {.name = "fileMenu", .caption = text::FileMenu};
 }
@@ -118,6 +139,9 @@ MenuItemDesign setTimeItem() {
 }
 MenuItemDesign actionMenu() {
     return {.name = "actionMenu", .caption = text::ActionMenu, .radio = false};
+}
+MenuItemDesign programEndItem() {
+    return {.name = "programEndItem", .caption = text::ProgramEndItem, .radio = false, .checkable = false};
 }
 MenuItemDesign dailyItem() {
     return {.name = "dailyItem", .caption = text::DailyItem, .radio = false, .checkable = true};

@@ -18,11 +18,17 @@ TimerDesign shutdownWatcher(std::function<std::optional<int>()> watchedMinute);
 TimerDesign closingStageTimer();
 TimerDesign powerOffStageTimer();
 TimerDesign sleepRetryTimer();
+// `due` tells the idle check, and the final minute after a program's end or the user's idleness,
+// how long until they next look.
+TimerDesign idleCheckTimer(std::function<std::optional<std::int64_t>(const LocalDateTime&)> due);
+TimerDesign finalMinuteTimer(std::function<std::optional<std::int64_t>(const LocalDateTime&)> due);
 MenuDesign fileMenu();
 MenuItemDesign exitItem();
 MenuDesign optionsMenu();
 MenuItemDesign setTimeItem();
 MenuItemDesign actionMenu();
+// "Quando termina un programma...": armed for the end of one of the user's programs.
+MenuItemDesign programEndItem();
 // "Ogni giorno": the armed time kept and armed again every day.
 MenuItemDesign dailyItem();
 // The radio item of the Azione submenu that chooses `action`.

@@ -28,9 +28,21 @@ void ClockWindow::showArmButtons(bool armed) {
     disarmButton.setVisible(armed);
 }
 
-std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
-                                                       const std::string& action, bool daily) {
-    ShutdownRequestReading reading = readShutdownRequest(time, action);
+std::optional<std::string> ClockWindow::onArmRequested(const std::string& what,
+                                                       const std::string& action, ArmKind kind) {
+    if (kind == ArmKind::ProgramEnd) {
+        const ProgramRequestReading reading = readProgramRequest(what, action);
+        if (!reading.request)
+            return reading.refusal;
+        try {
+            return armAfterProgram(m_services.programs.choose(reading.request->program),
+                                   reading.request->action);
+        } catch (const PlatformError& e) {
+            return std::string(e.what());
+        }
+    }
+    const bool daily = kind == ArmKind::DailyTime;
+    ShutdownRequestReading reading = readShutdownRequest(what, action);
     if (!reading.request)
         return reading.refusal;
     if (daily && reading.request->kind != ShutdownRequest::Kind::TimeOfDay)
@@ -41,6 +53,42 @@ std::optional<std::string> ClockWindow::onArmRequested(const std::string& time,
     if (!m_shutdown.arm(*reading.request, m_services.clock.now()))
         return std::string(text::ClockClosing);
     return std::nullopt;
+}
+
+std::optional<std::string> ClockWindow::armAfterProgram(const RunningProgram& program,
+                                                        std::optional<ShutdownAction> action) {
+    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
+        return text::HibernateUnavailable;
+    try {
+        if (!m_shutdown.armAfterProgram(program, action))
+            return std::string(text::ClockClosing);
+    } catch (const PlatformError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+void ClockWindow::onProgramEndChosen() {
+    std::vector<RunningProgram> programs;
+    try {
+        programs = m_services.programs.userPrograms();
+    } catch (const PlatformError& e) {
+        m_services.dialogs.showWarning(e.what(), text::BoxTitle);
+        return;
+    }
+    if (programs.empty()) {
+        m_services.dialogs.showWarning(text::NoProgramsRunning, text::BoxTitle);
+        return;
+    }
+    std::vector<std::string> items;
+    for (const RunningProgram& program : programs)
+        items.push_back(text::programItem(program.name, program.pid, program.windowTitle));
+    const auto chosen =
+        m_services.dialogs.chooseItem(text::ChooseProgramPrompt, text::BoxTitle, items);
+    if (!chosen)
+        return;
+    if (const auto refusal = armAfterProgram(programs[*chosen], std::nullopt))
+        m_services.dialogs.showWarning(*refusal, text::BoxTitle);
 }
 
 void ClockWindow::onShutdownTimeEdited() {
@@ -93,15 +141,43 @@ void ClockWindow::setTimers(const StageTimers& timers) {
     closingStageTimer.setEnabled(timers.closingStage);
     powerOffStageTimer.setEnabled(timers.powerOffStage);
     sleepRetryTimer.setEnabled(timers.sleepRetryStage);
+    idleCheckTimer.setEnabled(timers.idleCheck);
+    finalMinuteTimer.setEnabled(timers.finalMinute);
+}
+
+std::int64_t ClockWindow::idleMs() {
+    return 0; // nobody is seen idle until the desktop can say so
+}
+
+void ClockWindow::onIdleCheckTick() {
+    m_shutdown.idleCheckTick(m_services.clock.now());
+}
+
+void ClockWindow::onFinalMinuteTick() {
+    m_shutdown.finalMinuteTick(m_services.clock.now());
+}
+
+void ClockWindow::watchProgram(int pid) {
+    m_services.programs.watch(pid, {"switching off at the end of a program",
+                                    [this] { m_shutdown.programEnded(m_services.clock.now()); }});
 }
 
 // The window steps aside, its caption announcing the time; the red button now disarms.
 void ClockWindow::showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) {
-    window.setWindowState(WindowState::Minimized);
-    window.setCaption(text::armedCaption(shutdownTime, action, daily));
-    showArmButtons(true);
-    m_services.notices.armed(shutdownTime, action);
+    announce(text::armedCaption(shutdownTime, action, daily), action);
     publishState(shutdownTime);
+}
+
+void ClockWindow::showAwaiting(const std::string& caption, ShutdownAction action) {
+    announce(caption, action);
+    publishState();
+}
+
+void ClockWindow::announce(const std::string& caption, ShutdownAction action) {
+    window.setWindowState(WindowState::Minimized);
+    window.setCaption(caption);
+    showArmButtons(true);
+    m_services.notices.armed(caption, action);
     // Suspending, hibernating and locking leave the windows as they are: no keys to get ready.
     if (endsSession(action))
         m_services.keys.prepare();

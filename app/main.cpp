@@ -28,6 +28,19 @@ ClockKind kindOf(const CommandLineRequest& request) {
     return request.simulate ? ClockKind::Simulated : ClockKind::Real;
 }
 
+// What the arming's text names: the time, or the program whose end is awaited.
+std::string armedFor(const CommandLineRequest& request) {
+    if (!request.after)
+        return request.armText;
+    return request.after->pid ? std::to_string(request.after->pid) : request.after->name;
+}
+
+ArmKind armKindOf(const CommandLineRequest& request) {
+    if (request.after)
+        return ArmKind::ProgramEnd;
+    return request.daily ? ArmKind::DailyTime : ArmKind::Time;
+}
+
 std::string actionName(const CommandLineRequest& request) {
     return request.shutdownAction ? storedActionName(*request.shutdownAction) : "";
 }
@@ -36,7 +49,8 @@ std::string actionName(const CommandLineRequest& request) {
 int askClock(RunningInstance& running, const CommandLineRequest& request) {
     switch (request.action) {
     case Action::Arm:
-        if (const auto refusal = running.arm(request.armText, actionName(request), request.daily)) {
+        if (const auto refusal =
+                running.arm(armedFor(request), actionName(request), armKindOf(request))) {
             sayOnStderr(*refusal);
             return BadRequest;
         }
@@ -50,10 +64,7 @@ int askClock(RunningInstance& running, const CommandLineRequest& request) {
     }
     case Action::Status: {
         const ClockState state = running.state();
-        std::cout << (state.armed
-                          ? text::armedCaption(state.shutdownTime, state.action, state.daily)
-                          : text::NothingArmed)
-                  << "\n";
+        std::cout << stateCaption(state) << "\n";
         return state.armed ? Done : NotArmed;
     }
     default:
@@ -157,7 +168,7 @@ int main(int argc, char** argv) {
             if (platform->services().session.claim() != SessionClaim::TakenByAnother) {
                 ClockWindow clock(platform->toolkit(), platform->services());
                 if (request.action == Action::Arm)
-                    clock.armOnceLoaded(request.armText, actionName(request), request.daily);
+                    clock.armOnceLoaded(armedFor(request), actionName(request), armKindOf(request));
                 if (request.autostart)
                     startAtLogin(clock);
                 const int status = clock.run();

@@ -26,8 +26,9 @@ struct BenchWindow {
 
     explicit BenchWindow(Clock& clockToUse) : toolkit(clockToUse) {
         Services s = fakes.services();
-        Services withClock{clockToUse, s.keys,        s.powerOff, s.systemTime, s.settings,
-                           s.dialogs,  s.diagnostics, s.notices,  s.session,    s.loginStart};
+        Services withClock{clockToUse, s.keys,       s.powerOff,    s.systemTime,
+                           s.settings, s.dialogs,    s.diagnostics, s.notices,
+                           s.session,  s.loginStart, s.programs};
         form = std::make_unique<ClockWindow>(toolkit, withClock);
         toolkit.load();
         // Stop the window's own timers: the benchmark calls the handlers itself.

@@ -13,6 +13,9 @@ constexpr int ActionShift = 2;
 constexpr std::int64_t ActionMask = 7;
 constexpr std::int64_t DailyBit = 32;
 constexpr int MinuteShift = 8;
+constexpr std::int64_t MinuteMask = 0x7FF;
+// The process whose end is awaited, where the minute would be.
+constexpr int PidShift = 20;
 } // namespace
 
 std::int64_t encodeClockState(const ClockState& state) {
@@ -20,20 +23,24 @@ std::int64_t encodeClockState(const ClockState& state) {
                           (static_cast<std::int64_t>(state.action) << ActionShift);
     if (const auto minute = typedShutdownMinute(state.shutdownTime); state.armed && minute)
         answer |= static_cast<std::int64_t>(*minute) << MinuteShift;
+    if (state.armed && state.programPid > 0)
+        answer |= static_cast<std::int64_t>(state.programPid) << PidShift;
     return answer;
 }
 
 std::optional<ClockState> decodeClockState(std::int64_t answer) {
     const std::int64_t action = (answer >> ActionShift) & ActionMask;
-    const std::int64_t minute = answer >> MinuteShift;
+    const std::int64_t minute = (answer >> MinuteShift) & MinuteMask;
+    const std::int64_t pid = answer >> PidShift;
     if (!(answer & StateBit) || action >= static_cast<std::int64_t>(std::size(AllActions)) ||
-        minute < 0 || minute >= 24 * 60)
+        minute >= 24 * 60 || pid < 0 || pid > 0x7FFFFFFF)
         return std::nullopt;
     ClockState state;
     state.armed = (answer & ArmedBit) != 0;
     state.action = AllActions[action];
     state.daily = (answer & DailyBit) != 0;
-    if (state.armed)
+    state.programPid = static_cast<int>(pid);
+    if (state.armed && !state.programPid)
         state.shutdownTime = shutdownTimeText(static_cast<int>(minute));
     return state;
 }

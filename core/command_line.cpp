@@ -3,6 +3,7 @@
 #include "autostart_entry.h"
 #include "countdown.h"
 #include "italian_texts.h"
+#include "outside_text.h"
 #include "time_text.h"
 
 namespace nuvra {
@@ -30,7 +31,7 @@ bool allDigits(const std::string& s) {
 
 CommandLineRequest parseArguments(const std::vector<std::string>& args) {
     CommandLineRequest request;
-    std::string armOption;  // --at or --in, once one is given
+    std::string armOption;  // --at, --in or --after, once one is given
     std::string soleOption; // --cancel or --status, once one is given
     bool actionGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -58,7 +59,7 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             soleOption = arg;
             continue;
         }
-        if (arg != "--at" && arg != "--in" && arg != "--action")
+        if (arg != "--at" && arg != "--in" && arg != "--after" && arg != "--action")
             return refused(text::unknownOption(arg));
         if (i + 1 == args.size())
             return refused(text::missingValue(arg));
@@ -81,6 +82,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             if (!time)
                 return refused(text::invalidTime(value));
             request.armText = *time;
+        } else if (arg == "--after") {
+            request.after = readProgramChoice(value);
+            if (!request.after)
+                return refused(text::invalidProgramChoice(shownOutsideText(value)));
         } else {
             // Appended, not "+" + value: GCC 12's -Wrestrict misreads that at -O3.
             std::string countdown(1, '+');

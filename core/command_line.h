@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program_choice.h"
 #include "shutdown_action.h"
 
 #include <optional>
@@ -12,7 +13,7 @@ namespace nuvra {
 struct CommandLineRequest {
     enum class Action {
         Run,    // the clock, or the running one raised
-        Arm,    // the clock armed for `armText`, the running one or a fresh one
+        Arm,    // the clock armed for `armText` or `after`, the running one or a fresh one
         Cancel, // the running clock disarmed
         Status, // what the running clock is armed for
         Help,
@@ -25,6 +26,8 @@ struct CommandLineRequest {
     bool autostart = false;
     // For Action::Arm: the text the shutdown box receives, "HH:MM" or "+N", already accepted.
     std::string armText;
+    // For Action::Arm, in place of `armText`: the program whose end brings the action (--after).
+    std::optional<ProgramChoice> after;
     // For Action::Arm: the action this arming brings; nothing for the one in the menu.
     std::optional<ShutdownAction> shutdownAction;
     // For Action::Arm with --at: the time is kept and armed again every day.

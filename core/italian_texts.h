@@ -20,6 +20,14 @@ inline constexpr const char* OptionsMenu = "&Opzioni";
 inline constexpr const char* SetTimeItem = "&Impostazione ora...";
 inline constexpr const char* ActionMenu = "Azione";
 inline constexpr const char* DailyItem = "Ogni &giorno";
+inline constexpr const char* ProgramEndItem = "&Quando termina un programma...";
+inline constexpr const char* ChooseProgramPrompt =
+    "Il programma alla cui fine, dopo un minuto di avviso, viene l'azione scelta:";
+inline constexpr const char* NoProgramsRunning = "Nessun tuo programma è in esecuzione.";
+// A program in the list to choose from: its name, its process number, its window's title.
+inline std::string programItem(const std::string& name, int pid, const std::string& title) {
+    return name + " (" + std::to_string(pid) + ")" + (title.empty() ? "" : " - " + title);
+}
 // The action's radio item in the Azione submenu.
 inline const char* actionItem(ShutdownAction action) {
     switch (action) {
@@ -38,26 +46,43 @@ inline const char* actionItem(ShutdownAction action) {
     }
     return "&Spegni";
 }
+// What the action is called in the caption, before when it comes.
+inline const char* actionVerb(ShutdownAction action) {
+    switch (action) {
+    case ShutdownAction::Reboot:
+        return "Riavvio";
+    case ShutdownAction::Suspend:
+        return "Sospendo";
+    case ShutdownAction::Hibernate:
+        return "Iberno";
+    case ShutdownAction::Logout:
+        return "Termino la sessione";
+    case ShutdownAction::Lock:
+        return "Blocco lo schermo";
+    case ShutdownAction::PowerOff:
+        break;
+    }
+    return "Spengo";
+}
 // The caption while armed; a time armed every day says so.
 inline std::string armedCaption(const std::string& shutdownTime,
                                 ShutdownAction action = ShutdownAction::PowerOff,
                                 bool daily = false) {
-    const std::string when = (daily ? "ogni giorno alle " : "alle ") + shutdownTime;
-    switch (action) {
-    case ShutdownAction::Reboot:
-        return "Riavvio " + when;
-    case ShutdownAction::Suspend:
-        return "Sospendo " + when;
-    case ShutdownAction::Hibernate:
-        return "Iberno " + when;
-    case ShutdownAction::Logout:
-        return "Termino la sessione " + when;
-    case ShutdownAction::Lock:
-        return "Blocco lo schermo " + when;
-    case ShutdownAction::PowerOff:
-        break;
-    }
-    return "Spengo " + when;
+    return std::string(actionVerb(action)) + (daily ? " ogni giorno alle " : " alle ") +
+           shutdownTime;
+}
+// Armed for the end of a program (its name as it can be shown) or for the user's idleness.
+inline std::string awaitingProgramCaption(const std::string& name, int pid, ShutdownAction action) {
+    // A state that came without the name (the Windows channel) names the process.
+    if (name.empty())
+        return std::string(actionVerb(action)) + " quando termina il processo " +
+               std::to_string(pid);
+    return std::string(actionVerb(action)) + " quando termina " + name + " (" +
+           std::to_string(pid) + ")";
+}
+inline std::string awaitingIdleCaption(int minutes, ShutdownAction action) {
+    return std::string(actionVerb(action)) + " dopo " + std::to_string(minutes) +
+           (minutes == 1 ? " minuto" : " minuti") + " di inattività";
 }
 
 // The boxes.
@@ -205,9 +230,36 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
            ".\nLo spegnimento avverrà comunque all'ora stabilita.";
 }
 
+// The program whose end the switch-off waits for, when it cannot be waited for.
+inline std::string programNotRunning(int pid) {
+    return "nessun programma in esecuzione ha il numero di processo " + std::to_string(pid);
+}
+// `name` as it can be shown, or empty when it could not be read.
+inline std::string programOfAnotherUser(int pid, const std::string& name) {
+    return "il processo " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")") +
+           " non è un tuo programma: appartiene a un altro utente o al sistema";
+}
+inline std::string programIsThisClock(int pid) {
+    return "il processo " + std::to_string(pid) + " è Nuvra stesso";
+}
+inline std::string programNameNotOne(const std::string& name, std::size_t count) {
+    if (count == 0)
+        return "nessuno dei tuoi programmi in esecuzione si chiama \"" + name + "\"";
+    return "ci sono " + std::to_string(count) + " tuoi programmi in esecuzione che si chiamano \"" +
+           name + "\": indica quale con il numero del processo";
+}
+// The system's reason follows, as it gives it.
+inline std::string programNotWatched(int pid, const std::string& reason) {
+    return "impossibile seguire il processo " + std::to_string(pid) + ": " + reason;
+}
+inline std::string programsNotListed(const std::string& reason) {
+    return "impossibile elencare i programmi in esecuzione: " + reason;
+}
+
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI] [--action AZIONE]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI | --after PROGRAMMA]\n"
+    "           [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
     "       nuvra --autostart [--simulate]\n"
     "\n"
@@ -220,7 +272,11 @@ inline constexpr const char* Usage =
     "  --daily           con --at: ogni giorno a quell'ora, anche dopo un riavvio,\n"
     "                    finché non si annulla (come Opzioni > Ogni giorno)\n"
     "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
-    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend, hibernate, logout o lock\n"
+    "  --after PROGRAMMA programma lo spegnimento alla fine di quel tuo programma\n"
+    "                    (il numero del processo, o il nome se uno solo è in\n"
+    "                    esecuzione); un avviso lo precede di un minuto\n"
+    "  --action AZIONE   con --at, --in o --after: poweroff, reboot, suspend, hibernate,\n"
+    "                    logout o lock\n"
     "                    (altrimenti quella scelta nel menu Azione)\n"
     "  --cancel          annulla lo spegnimento programmato, anche quello di ogni giorno\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
@@ -252,7 +308,12 @@ inline std::string unknownAction(const std::string& action) {
            " (poweroff, reboot, suspend, hibernate, logout o lock)";
 }
 inline std::string actionWithoutTime() {
-    return "l'opzione --action va usata con --at o --in";
+    return "l'opzione --action va usata con --at, --in o --after";
+}
+inline std::string invalidProgramChoice(const std::string& program) {
+    return "programma non valido: " + program +
+           " (il numero di un processo, da 1 a 2147483647, oppure un nome di al massimo 64 byte "
+           "senza '/' né caratteri di controllo)";
 }
 inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
 inline constexpr const char* RequestTooLong = "richiesta troppo lunga (al massimo 64 caratteri)";

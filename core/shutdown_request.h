@@ -1,6 +1,7 @@
 #pragma once
 
 #include "local_date_time.h"
+#include "program_choice.h"
 #include "shutdown_action.h"
 
 #include <cstddef>
@@ -37,5 +38,20 @@ struct ShutdownRequestReading {
 // `time` as the box takes it (HH:MM, H:MM, "." for ":", blanks around it, or "+N", "+H:MM");
 // `action` a stored action's name, or empty for the one chosen in the menu.
 ShutdownRequestReading readShutdownRequest(std::string_view time, std::string_view action = {});
+
+// An arming for the end of a program: the program as the caller named it (its process number or
+// its name), and the action when one is named.
+struct ProgramRequest {
+    ProgramChoice program;
+    std::optional<ShutdownAction> action;
+};
+
+struct ProgramRequestReading {
+    std::optional<ProgramRequest> request;
+    std::string refusal;
+};
+
+// `program` as readProgramChoice takes it; `action` as for readShutdownRequest.
+ProgramRequestReading readProgramRequest(std::string_view program, std::string_view action = {});
 
 } // namespace nuvra

@@ -1,13 +1,30 @@
 #include "shutdown_timer.h"
 
+#include "italian_texts.h"
 #include "shutdown_keys.h"
 #include "time_text.h"
+#include "utc_conversion.h"
 
 #include <utility>
 
 namespace nuvra {
 
 using S = ShutdownStage;
+
+namespace {
+
+// The local wall clock in milliseconds since 1970, as if it were UTC: the final minute and the
+// idle checks are measured on the clock the user reads.
+std::int64_t wallMs(const LocalDateTime& t) {
+    return civilSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second) * 1000 + t.millisecond;
+}
+
+int minuteOfDayAt(std::int64_t ms) {
+    constexpr std::int64_t MinutesPerDay = 24 * 60;
+    return static_cast<int>(((ms / 60000) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
+}
+
+} // namespace
 
 StageTimers timersOf(ShutdownStage stage) {
     switch (stage) {
@@ -24,8 +41,18 @@ StageTimers timersOf(ShutdownStage stage) {
         return {.watcher = true, .powerOffStage = true};
     case S::RetryingSleep:
         return {.watcher = true, .sleepRetryStage = true};
+    case S::AwaitingProgram:
+        return {};
+    case S::AwaitingIdle:
+        return {.idleCheck = true};
+    case S::FinalMinute:
+        return {.finalMinute = true};
     }
     return {};
+}
+
+bool ShutdownTimer::awaiting() const {
+    return m_stage == S::AwaitingProgram || m_stage == S::AwaitingIdle || m_stage == S::FinalMinute;
 }
 
 bool ShutdownTimer::armed() const {
@@ -98,7 +125,12 @@ void ShutdownTimer::keepDaily(std::optional<int> minute) {
 }
 
 void ShutdownTimer::snooze(const LocalDateTime& now) {
-    if (!armed() || !m_watchedMinute)
+    // In its final minute a program's end or the user's idleness becomes a time like any other.
+    if (m_stage == S::FinalMinute) {
+        armFor((minuteOfDayAt(m_dueMs) + SnoozeMinutes) % (24 * 60), now);
+        return;
+    }
+    if (!armed() || !m_watchedMinute || awaiting())
         return;
     armFor((*m_watchedMinute + SnoozeMinutes) % (24 * 60), now);
 }
@@ -106,6 +138,8 @@ void ShutdownTimer::snooze(const LocalDateTime& now) {
 void ShutdownTimer::armFor(int minute, const LocalDateTime& now, bool tomorrowIfNow) {
     // The running stage ends first: whatever else fails, the minute that came is not acted on.
     enter(S::Watching);
+    m_program.reset();
+    m_idleMinutes.reset();
     m_minuteActedOn = tomorrowIfNow && minute == minuteOfDay(now);
     const std::string shutdownTime = shutdownTimeText(minute);
     // Seen before it is written back, so that the box's change is no news.
@@ -142,7 +176,7 @@ void ShutdownTimer::end() {
 }
 
 void ShutdownTimer::shutdownTimeEdited(std::string_view text, const LocalDateTime& now) {
-    if (armed() && text != m_watchedText) {
+    if (armed() && !awaiting() && text != m_watchedText) {
         watch(text);
         showWarnings(m_warnings.arm(m_watchedMinute, minuteOfDay(now), m_action));
     }
@@ -158,6 +192,9 @@ void ShutdownTimer::watcherTick(const LocalDateTime& now) {
     case S::Disarmed:
     case S::RetryingSleep:
     case S::Ended:
+    case S::AwaitingProgram:
+    case S::AwaitingIdle:
+    case S::FinalMinute:
         return;
     case S::Watching:
     case S::Triggered:
@@ -270,12 +307,129 @@ void ShutdownTimer::finishSequence(const LocalDateTime& now) {
 
 void ShutdownTimer::enter(ShutdownStage stage) {
     const StageTimers before = timersOf(m_stage);
+    // A program's end means nothing once its stage is left.
+    const bool stopWatching = m_stage == S::AwaitingProgram;
     m_stage = stage;
     ++m_entries;
     m_keysTyped = 0;
     // The window hears of its timers only when the stage changes which of them run.
     if (timersOf(stage) != before)
         m_actions.setTimers(timersOf(stage));
+    if (stopWatching && stage != S::AwaitingProgram)
+        m_actions.stopWatchingProgram();
+}
+
+void ShutdownTimer::armAwaiting(ShutdownStage stage, std::optional<ShutdownAction> action) {
+    if (action)
+        m_action = *action;
+    enter(stage);
+    m_warnings.disarm();
+    m_actions.withdrawWarning();
+    m_watchedText.clear();
+    m_watchedMinute.reset();
+    m_minuteActedOn = false;
+    m_daily = false;
+    if (std::exchange(m_dailyMinute, std::nullopt))
+        keepDaily(std::nullopt);
+}
+
+bool ShutdownTimer::armAfterProgram(const RunningProgram& program,
+                                    std::optional<ShutdownAction> action) {
+    if (m_stage == S::Ended)
+        return false;
+    // Entered afresh even for the same program: a watch on another one ends with the stage.
+    if (m_stage == S::AwaitingProgram)
+        enter(S::Disarmed);
+    armAwaiting(S::AwaitingProgram, action);
+    m_program = program;
+    m_idleMinutes.reset();
+    try {
+        m_actions.watchProgram(program.pid);
+    } catch (...) {
+        disarm();
+        throw;
+    }
+    m_actions.showAwaiting(text::awaitingProgramCaption(program.name, program.pid, m_action),
+                           m_action);
+    return true;
+}
+
+void ShutdownTimer::programEnded(const LocalDateTime& now) {
+    if (m_stage == S::AwaitingProgram)
+        startFinalMinute(now);
+}
+
+bool ShutdownTimer::armAfterIdle(int minutes, std::optional<ShutdownAction> action,
+                                 const LocalDateTime& now) {
+    if (m_stage == S::Ended)
+        return false;
+    armAwaiting(S::AwaitingIdle, action);
+    m_program.reset();
+    m_idleMinutes = minutes;
+    m_dueMs = wallMs(now); // looked at once
+    m_actions.showAwaiting(text::awaitingIdleCaption(minutes, m_action), m_action);
+    return true;
+}
+
+void ShutdownTimer::idleCheckTick(const LocalDateTime& now) {
+    if (m_stage != S::AwaitingIdle)
+        return;
+    const std::int64_t nowMs = wallMs(now);
+    const std::int64_t limit = *m_idleMinutes * std::int64_t{60000};
+    const std::int64_t idle = m_actions.idleMs();
+    if (idle >= limit)
+        startFinalMinute(now);
+    else
+        m_dueMs = nowMs + (limit - idle); // the earliest moment it could be reached
+}
+
+void ShutdownTimer::startFinalMinute(const LocalDateTime& now) {
+    enter(S::FinalMinute);
+    m_finalMinuteFromMs = wallMs(now);
+    m_dueMs = m_finalMinuteFromMs + FinalMinuteMs;
+    m_actions.warn(shutdownWarning(shutdownTimeText(minuteOfDayAt(m_dueMs)), 1, m_action));
+}
+
+void ShutdownTimer::finalMinuteTick(const LocalDateTime& now) {
+    if (m_stage != S::FinalMinute)
+        return;
+    const std::int64_t nowMs = wallMs(now);
+    if (m_idleMinutes) {
+        // Any input since the warning began: the user is back, and the wait starts again.
+        const std::int64_t idle = m_actions.idleMs();
+        if (idle + 1000 < nowMs - m_finalMinuteFromMs) {
+            enter(S::AwaitingIdle);
+            m_actions.withdrawWarning();
+            m_dueMs = nowMs + (*m_idleMinutes * std::int64_t{60000} - idle);
+            return;
+        }
+    }
+    if (nowMs >= m_dueMs)
+        act(now);
+}
+
+// The minute has come as if it had been armed for it: the box shows it, and the sequence runs.
+void ShutdownTimer::act(const LocalDateTime& now) {
+    const std::string shutdownTime = shutdownTimeText(minuteOfDay(now));
+    watch(shutdownTime);
+    if (!endsSession(m_action)) {
+        m_sleepRetries = 0;
+        enter(S::RetryingSleep);
+        m_actions.showShutdownTime(shutdownTime);
+        requestSleep(now);
+        return;
+    }
+    enter(S::Triggered);
+    m_actions.showShutdownTime(shutdownTime);
+}
+
+std::optional<std::int64_t> ShutdownTimer::msUntilDue(const LocalDateTime& now) const {
+    if (m_stage != S::AwaitingIdle && m_stage != S::FinalMinute)
+        return std::nullopt;
+    std::int64_t due = m_dueMs - wallMs(now);
+    if (m_stage == S::FinalMinute && m_idleMinutes)
+        due = std::min(due, IdleReturnCheckMs);
+    return due < 0 ? 0 : due;
 }
 
 void ShutdownTimer::showWarnings(const WarningSchedule::Step& step) {

@@ -2,11 +2,13 @@
 
 #include "key_text.h"
 #include "local_date_time.h"
+#include "program_choice.h"
 #include "shutdown_action.h"
 #include "shutdown_request.h"
 #include "shutdown_warnings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +18,16 @@ namespace nuvra {
 // The stages of the switch-off. The stage is the timer's whole state: which of the window's
 // timers run follows from it (timersOf), and every event asks it first.
 enum class ShutdownStage {
-    Disarmed,      // nothing runs
-    Watching,      // the watcher alone, until the armed minute
-    Triggered,     // the armed minute came: the closing stage is due
-    Closing,       // the closing stage types the keys that close the active window, and asks
-    Repeating,     // the power-off stage alone keeps asking, until the machine goes down
-    RetryingSleep, // a refused suspend, hibernate or lock is asked again, until taken or given up
-    Ended,         // the program is closing: nothing runs, and nothing arms again
+    Disarmed,        // nothing runs
+    Watching,        // the watcher alone, until the armed minute
+    AwaitingProgram, // the chosen program runs: the platform watches it, nothing ticks
+    AwaitingIdle,    // the idle check looks when the user could first have been idle enough
+    FinalMinute,     // the program ended, or the user was idle: a minute's warning, then on
+    Triggered,       // the armed minute came: the closing stage is due
+    Closing,         // the closing stage types the keys that close the active window, and asks
+    Repeating,       // the power-off stage alone keeps asking, until the machine goes down
+    RetryingSleep,   // a refused suspend, hibernate or lock is asked again, until taken or given up
+    Ended,           // the program is closing: nothing runs, and nothing arms again
 };
 
 // Which of the window's shutdown timers run: the watcher compares the clock with the armed
@@ -33,6 +38,8 @@ struct StageTimers {
     bool closingStage = false;
     bool powerOffStage = false;
     bool sleepRetryStage = false;
+    bool idleCheck = false;
+    bool finalMinute = false;
     bool operator==(const StageTimers&) const = default;
 };
 
@@ -46,6 +53,10 @@ inline constexpr int SleepRetryIntervalMs = 30000;
 inline constexpr int SleepRetries = 20;
 // How far "Rimanda di 10 minuti" moves the armed time.
 inline constexpr int SnoozeMinutes = 10;
+// The warning between a program's end, or the user's idleness, and the action.
+inline constexpr std::int64_t FinalMinuteMs = 60000;
+// While the final minute of an idle wait runs, the user's return is looked for this often.
+inline constexpr std::int64_t IdleReturnCheckMs = 5000;
 
 // What the shutdown timer asks of the window and of the system, in the order it asks. A request
 // that fails throws; the event then stops there and what was done before it stays done.
@@ -61,6 +72,15 @@ public:
     // Armed for `action` at `shutdownTime`, every day when `daily`: the window steps aside and
     // announces it.
     virtual void showArmed(const std::string& shutdownTime, ShutdownAction action, bool daily) = 0;
+    // Armed for `action` when something other than a time comes, which `caption` announces.
+    virtual void showAwaiting(const std::string& caption, ShutdownAction action) = 0;
+    // The end of the program `pid` comes back as programEnded(). Throws PlatformError when it
+    // cannot be watched.
+    virtual void watchProgram(int pid) = 0;
+    virtual void stopWatchingProgram() = 0;
+    // How long the user has left the keyboard and the pointer alone, in milliseconds; 0 when it
+    // cannot be known (the binding says why): nothing is done for an idleness nobody saw.
+    virtual std::int64_t idleMs() = 0;
     // The time armed every day, to be found again at the next start; nothing once there is none.
     virtual void keepDailyTime(const std::optional<std::string>& shutdownTime) = 0;
     virtual void showDisarmed() = 0;
@@ -130,12 +150,31 @@ public:
     // The box's text changed. While armed, the watched minute follows the text as it stands: a
     // text that is not the clock's own HH:MM of some minute is never reached.
     void shutdownTimeEdited(std::string_view text, const LocalDateTime& now);
+    // Armed for the end of `program`, which the platform then watches; its end brings a
+    // minute's warning, then the action. False once the program is closing. A program that
+    // cannot be watched disarms, and the caller hears why (PlatformError).
+    bool armAfterProgram(const RunningProgram& program, std::optional<ShutdownAction> action);
+    void programEnded(const LocalDateTime& now);
+    // Armed for `minutes` without key or pointer input; then a minute's warning, which input
+    // cancels, the wait starting again. False once the program is closing.
+    bool armAfterIdle(int minutes, std::optional<ShutdownAction> action, const LocalDateTime& now);
+    void idleCheckTick(const LocalDateTime& now);
+    void finalMinuteTick(const LocalDateTime& now);
+    // For the idle check and the final minute: how long until their next look, if they have one.
+    std::optional<std::int64_t> msUntilDue(const LocalDateTime& now) const;
     void watcherTick(const LocalDateTime& now);
     void closingStageTick();
     void powerOffStageTick();
     void sleepRetryTick(const LocalDateTime& now);
 
     ShutdownStage stage() const { return m_stage; }
+    // The program whose end is awaited, until it has come and the action with it.
+    const RunningProgram* awaitedProgram() const {
+        return m_program && (m_stage == ShutdownStage::AwaitingProgram ||
+                             m_stage == ShutdownStage::FinalMinute)
+                   ? &*m_program
+                   : nullptr;
+    }
     bool armed() const;
     StageTimers timers() const { return timersOf(m_stage); }
     // The minute of the day the watcher waits for; nothing when disarmed or never reached, once
@@ -150,6 +189,11 @@ public:
 private:
     // `tomorrowIfNow`: a minute the clock is in now is not acted on until it comes again.
     void armFor(int minute, const LocalDateTime& now, bool tomorrowIfNow = false);
+    // Any arming other than for a time of day: a daily time kept is no longer.
+    void armAwaiting(ShutdownStage stage, std::optional<ShutdownAction> action);
+    void startFinalMinute(const LocalDateTime& now);
+    void act(const LocalDateTime& now);
+    bool awaiting() const;
     void keepDaily(std::optional<int> minute);
     void enter(ShutdownStage stage);
     bool left(unsigned entry) const { return entry != m_entries; }
@@ -177,6 +221,12 @@ private:
     // The watched minute is not acted on until the clock has left it: armed for the minute the
     // clock is in, from the stored daily time or again after the action, it is tomorrow's.
     bool m_minuteActedOn = false;
+    // What the timer waits for instead of a minute, and when it next looks (ms of the local
+    // wall clock since 1970): the program, or the minutes without input.
+    std::optional<RunningProgram> m_program;
+    std::optional<int> m_idleMinutes;
+    std::int64_t m_dueMs = 0;
+    std::int64_t m_finalMinuteFromMs = 0;
     WarningSchedule m_warnings;
 };
 

@@ -29,6 +29,10 @@ std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
         if (armedMinuteHasCome(inputs.now, inputs.watchedMinute))
             return intervalMs;
         return inputs.minimised ? msToNextMinute(inputs.now) : msToNextSecond(inputs.now);
+    case TimerPace::Due:
+        if (!inputs.dueInMs)
+            return std::nullopt;
+        return *inputs.dueInMs < 0 ? 0 : *inputs.dueInMs;
     }
     return intervalMs;
 }

@@ -17,13 +17,16 @@ enum class TimerPace {
     // each second boundary while the window shows, and only at each minute boundary while it is
     // minimised.
     ShutdownWatch,
+    // When its owner says it is due, however far off; never while it says nothing is.
+    Due,
 };
 
 // What the schedule of a paced timer depends on.
 struct PaceInputs {
-    LocalDateTime now;                // a reading of the wall clock
-    bool minimised = false;           // nothing on the window can be seen
-    std::optional<int> watchedMinute; // ShutdownWatch: the minute of the day it waits for
+    LocalDateTime now;                   // a reading of the wall clock
+    bool minimised = false;              // nothing on the window can be seen
+    std::optional<int> watchedMinute;    // ShutdownWatch: the minute of the day it waits for
+    std::optional<std::int64_t> dueInMs; // Due: how long until it is
 };
 
 // Milliseconds from the reading until the timer should run next, or nothing when only an

@@ -4,6 +4,7 @@
 #include "core/time_text.h"
 #include "platform/services/platform_error.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nuvra::fake {
@@ -13,11 +14,12 @@ FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
     m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
     m_loginStart.owner = this;
+    m_programs.owner = this;
 }
 
 Services FakeServices::services() {
-    return {m_clock,   m_keys,        m_powerOff, m_systemTime, m_settings,
-            m_dialogs, m_diagnostics, m_notices,  session,      m_loginStart};
+    return {m_clock,       m_keys,    m_powerOff, m_systemTime, m_settings, m_dialogs,
+            m_diagnostics, m_notices, session,    m_loginStart, m_programs};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
@@ -47,8 +49,43 @@ bool FakeServices::clickNotice() {
     return answerNotice(m_notices.show);
 }
 
-void FakeServices::NoticesImpl::armed(const std::string& shutdownTime, ShutdownAction action) {
-    owner->recordNotice("armed", text::armedCaption(shutdownTime, action));
+bool FakeServices::endProgram(int pid) {
+    const auto running = std::find_if(programs.begin(), programs.end(),
+                                      [pid](const RunningProgram& p) { return p.pid == pid; });
+    if (running == programs.end())
+        return false;
+    programs.erase(running);
+    if (m_programs.watched == pid) {
+        m_programs.watched.reset();
+        m_dispatch.run(std::exchange(m_programs.onEnd, {}));
+    }
+    return true;
+}
+
+RunningProgram FakeServices::ProgramsImpl::find(int pid) {
+    for (const RunningProgram& program : owner->programs)
+        if (program.pid == pid)
+            return program;
+    const auto& others = owner->otherUsersPids;
+    if (std::find(others.begin(), others.end(), pid) != others.end())
+        throw PlatformError(text::programOfAnotherUser(pid, ""));
+    throw PlatformError(text::programNotRunning(pid));
+}
+
+void FakeServices::ProgramsImpl::watch(int pid, Handler handler) {
+    stopWatching();
+    find(pid);
+    watched = pid;
+    onEnd = std::move(handler);
+}
+
+void FakeServices::ProgramsImpl::stopWatching() {
+    watched.reset();
+    onEnd = {};
+}
+
+void FakeServices::NoticesImpl::armed(const std::string& caption, ShutdownAction) {
+    owner->recordNotice("armed", caption);
 }
 
 void FakeServices::NoticesImpl::warn(const ShutdownWarning& warning) {
@@ -153,6 +190,23 @@ std::string FakeServices::DialogsImpl::askText(const std::string& prompt, const 
     std::string answer = owner->askAnswers.front();
     owner->askAnswers.pop_front();
     return answer;
+}
+
+std::optional<std::size_t>
+FakeServices::DialogsImpl::chooseItem(const std::string& prompt, const std::string& title,
+                                      const std::vector<std::string>& items) {
+    std::string shown = title + ": " + prompt;
+    for (const std::string& item : items)
+        shown += " [" + item + "]";
+    owner->record("choose", shown);
+    if (owner->chooseAnswers.empty())
+        return std::nullopt;
+    const std::string answer = owner->chooseAnswers.front();
+    owner->chooseAnswers.pop_front();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == answer)
+            return i;
+    return std::nullopt;
 }
 
 void FakeServices::DialogsImpl::showWarning(const std::string& text, const std::string& title) {

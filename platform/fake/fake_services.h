@@ -38,6 +38,9 @@ public:
 
     // Answers for the input box, in order; an empty queue answers with the default text.
     std::deque<std::string> askAnswers;
+    // What the user picks in the next lists shown, by the item's text; none, or a text not in
+    // the list: Cancel. Each list shown is recorded as "choose" with its items.
+    std::deque<std::string> chooseAnswers;
     // A refusal the system gives to any valid time, in Italian; none means the clock is set.
     std::optional<std::string> refuseSetTime;
     // A failure raised by the next key texts, to see how the stages carry on.
@@ -81,6 +84,15 @@ public:
     bool loginStartEnabled = false;
     std::optional<std::string> failLoginStartChange;
     std::optional<std::string> failLoginStartReading;
+    // The user's running programs, as the platform would list them, and the numbers of other
+    // users' processes; any other number is refused as not running.
+    std::vector<RunningProgram> programs;
+    std::vector<int> otherUsersPids;
+    // The program `pid` ends now, in virtual time: it leaves the list, and a watch on it runs
+    // its handler through the dispatch. False when no such program was running.
+    bool endProgram(int pid);
+    // The program watched, while a watch is on.
+    std::optional<int> watchedPid() const { return m_programs.watched; }
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();
@@ -117,6 +129,8 @@ private:
         FakeServices* owner;
         std::string askText(const std::string& prompt, const std::string& title,
                             const std::string& defaultText) override;
+        std::optional<std::size_t> chooseItem(const std::string& prompt, const std::string& title,
+                                              const std::vector<std::string>& items) override;
         void showWarning(const std::string& text, const std::string& title) override;
     };
     struct LoginStartImpl : LoginStart {
@@ -142,10 +156,20 @@ private:
             snooze = std::move(snoozeResponse);
             show = std::move(showResponse);
         }
-        void armed(const std::string& shutdownTime, ShutdownAction action) override;
+        void armed(const std::string& caption, ShutdownAction action) override;
         void warn(const ShutdownWarning& warning) override;
         void withdrawWarning() override;
         void disarmed() override;
+    };
+
+    struct ProgramsImpl : ProgramWatch {
+        FakeServices* owner;
+        std::optional<int> watched;
+        Handler onEnd;
+        std::vector<RunningProgram> userPrograms() override { return owner->programs; }
+        RunningProgram find(int pid) override;
+        void watch(int pid, Handler handler) override;
+        void stopWatching() override;
     };
 
     // Runs `response` as the user's answer to the notice shown, if one is.
@@ -164,6 +188,7 @@ private:
     DiagnosticsImpl m_diagnostics;
     NoticesImpl m_notices;
     LoginStartImpl m_loginStart;
+    ProgramsImpl m_programs;
     std::ostringstream m_ownErrors;
     HandlerDispatch m_ownDispatch{m_ownErrors};
     HandlerDispatch& m_dispatch;

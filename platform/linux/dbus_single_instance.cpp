@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include "core/italian_texts.h"
+#include "core/outside_text.h"
 #include "platform/services/platform_error.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,10 @@ void DBusSingleInstance::publish(const ClockState& state) {
                        QString::fromLatin1(storedActionName(state.action)));
     if (state.daily != m_state.daily)
         changed.insert(QStringLiteral("Daily"), state.daily);
+    if (state.programPid != m_state.programPid)
+        changed.insert(QStringLiteral("ProgramPid"), state.programPid);
+    if (state.programName != m_state.programName)
+        changed.insert(QStringLiteral("ProgramName"), QString::fromStdString(state.programName));
     m_state = state;
     if (!m_registered)
         return;
@@ -110,17 +115,21 @@ void DBusSingleInstance::answerWhenRun(const std::string& name,
 }
 
 void DBusSingleInstance::Arm(const QString& time, const QString& action) {
-    arm(time, action, false);
+    arm(time, action, ArmKind::Time);
 }
 
 void DBusSingleInstance::ArmDaily(const QString& time, const QString& action) {
-    arm(time, action, true);
+    arm(time, action, ArmKind::DailyTime);
 }
 
-void DBusSingleInstance::arm(const QString& time, const QString& action, bool daily) {
+void DBusSingleInstance::ArmAfterProgram(const QString& program, const QString& action) {
+    arm(program, action, ArmKind::ProgramEnd);
+}
+
+void DBusSingleInstance::arm(const QString& what, const QString& action, ArmKind kind) {
     answerWhenRun("arming the switch-off for another start of the program",
-                  [this, time = time.toStdString(), action = action.toStdString(), daily] {
-                      return m_arm ? m_arm(time, action, daily)
+                  [this, what = what.toStdString(), action = action.toStdString(), kind] {
+                      return m_arm ? m_arm(what, action, kind)
                                    : std::optional<std::string>(text::ClockClosing);
                   });
 }
@@ -166,11 +175,13 @@ public:
         return registered.value();
     }
 
-    std::optional<std::string> arm(const std::string& time, const std::string& action,
-                                   bool daily) override {
+    std::optional<std::string> arm(const std::string& what, const std::string& action,
+                                   ArmKind kind) override {
+        const QString method = kind == ArmKind::DailyTime    ? QStringLiteral("ArmDaily")
+                               : kind == ArmKind::ProgramEnd ? QStringLiteral("ArmAfterProgram")
+                                                             : QStringLiteral("Arm");
         const QDBusMessage reply =
-            call(daily ? QStringLiteral("ArmDaily") : QStringLiteral("Arm"),
-                 {QString::fromStdString(time), QString::fromStdString(action)}, false);
+            call(method, {QString::fromStdString(what), QString::fromStdString(action)}, false);
         if (reply.type() == QDBusMessage::ErrorMessage)
             return reply.errorMessage().toStdString();
         return std::nullopt;
@@ -192,6 +203,10 @@ public:
             parseStoredAction(properties.value(QStringLiteral("Action")).toString().toStdString())
                 .value_or(ShutdownAction::PowerOff);
         state.daily = properties.value(QStringLiteral("Daily")).toBool();
+        state.programPid = properties.value(QStringLiteral("ProgramPid")).toInt();
+        // Shown on the caller's terminal: taken as text that can be shown, whatever came.
+        state.programName = shownOutsideText(
+            properties.value(QStringLiteral("ProgramName")).toString().toStdString());
         return state;
     }
 

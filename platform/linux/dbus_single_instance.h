@@ -33,6 +33,8 @@ class DBusSingleInstance : public QObject, protected QDBusContext, public Single
     Q_PROPERTY(QString ShutdownTime READ shutdownTime)
     Q_PROPERTY(QString Action READ action)
     Q_PROPERTY(bool Daily READ daily)
+    Q_PROPERTY(int ProgramPid READ programPid)
+    Q_PROPERTY(QString ProgramName READ programName)
 
 public:
     // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
@@ -51,11 +53,15 @@ public:
     QString shutdownTime() const { return QString::fromStdString(m_state.shutdownTime); }
     QString action() const { return QString::fromLatin1(storedActionName(m_state.action)); }
     bool daily() const { return m_state.daily; }
+    int programPid() const { return m_state.programPid; }
+    QString programName() const { return QString::fromStdString(m_state.programName); }
 
 public slots:
     void Arm(const QString& time, const QString& action);
     // As Arm, the time kept and armed again every day.
     void ArmDaily(const QString& time, const QString& action);
+    // Armed for the end of `program`, its process number or its name.
+    void ArmAfterProgram(const QString& program, const QString& action);
     void Disarm();
     void Show();
 
@@ -66,7 +72,7 @@ private:
                        std::function<std::optional<std::string>()> request);
     // A request that is done or fails, nothing more; refused once the clock has let go of it.
     void answerWhenRun(const Handler& handler);
-    void arm(const QString& time, const QString& action, bool daily);
+    void arm(const QString& what, const QString& action, ArmKind kind);
 
     HandlerDispatch& m_dispatch;
     QDBusConnection m_bus;

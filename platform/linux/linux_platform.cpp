@@ -11,6 +11,7 @@
 #include "gnome_caret_blink.h"
 #include "logind_power_off.h"
 #include "nuvra_project.h"
+#include "pidfd_program_watch.h"
 #include "platform/platform.h"
 #include "platform/qt/caret_blink_timeout.h"
 #include "platform/qt/qt_dialogs.h"
@@ -50,6 +51,10 @@ public:
     std::string askText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override {
         return qt::QtDialogs(m_toolkit.mainWidget()).askText(prompt, title, defaultText);
+    }
+    std::optional<std::size_t> chooseItem(const std::string& prompt, const std::string& title,
+                                          const std::vector<std::string>& items) override {
+        return qt::QtDialogs(m_toolkit.mainWidget()).chooseItem(prompt, title, items);
     }
     void showWarning(const std::string& text, const std::string& title) override {
         qt::QtDialogs(m_toolkit.mainWidget()).showWarning(text, title);
@@ -122,9 +127,10 @@ public:
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
         if (m_simulated)
-            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
-        return {m_clock,   *m_keys,       *m_powerOff, *m_systemTime, m_settings,
-                m_dialogs, m_diagnostics, m_notices,   m_session,     m_loginStart};
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session,
+                                         m_programs);
+        return {m_clock,       *m_keys,   *m_powerOff, *m_systemTime, m_settings, m_dialogs,
+                m_diagnostics, m_notices, m_session,   m_loginStart,  m_programs};
     }
     void finish() override {
         if (m_logind)
@@ -158,6 +164,8 @@ private:
     DBusSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, QDBusConnection::sessionBus(),
                                  m_kind};
     XdgAutostart m_loginStart;
+    // Only watches: the simulation uses it as it is.
+    PidfdProgramWatch m_programs{m_toolkit.dispatch()};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Modal boxes with Qt Widgets, in Italian: the input box of the set-time menu and the warning
-// box. Each box runs its own event loop, so the window's timers keep firing while it is open.
+// Modal boxes with Qt Widgets, in Italian: the input box of the set-time menu, the list a
+// program is chosen from, and the warning box. Each box runs its own event loop, so the window's timers keep firing while it is open.
 // Texts are shown as plain text, never as rich text.
 
 #include "platform/services/dialogs.h"
@@ -18,6 +18,8 @@ public:
 
     std::string askText(const std::string& prompt, const std::string& title,
                         const std::string& defaultText) override;
+    std::optional<std::size_t> chooseItem(const std::string& prompt, const std::string& title,
+                                          const std::vector<std::string>& items) override;
     void showWarning(const std::string& text, const std::string& title) override;
 
 private:

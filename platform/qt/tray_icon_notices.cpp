@@ -18,11 +18,11 @@ void TrayIconNotices::setResponses(Handler disarm, Handler snooze, Handler show)
     m_warnings.setResponses(std::move(disarm), std::move(snooze), std::move(show));
 }
 
-void TrayIconNotices::armed(const std::string& shutdownTime, ShutdownAction action) {
-    m_warnings.armed(shutdownTime, action);
+void TrayIconNotices::armed(const std::string& caption, ShutdownAction action) {
+    m_warnings.armed(caption, action);
     if (!made())
         return;
-    m_tray->setToolTip(QString::fromStdString(text::armedCaption(shutdownTime, action)));
+    m_tray->setToolTip(QString::fromStdString(caption));
     m_tray->show();
 }
 

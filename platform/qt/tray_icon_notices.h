@@ -27,7 +27,7 @@ public:
     ~TrayIconNotices() override;
 
     void setResponses(Handler disarm, Handler snooze, Handler show) override;
-    void armed(const std::string& shutdownTime, ShutdownAction action) override;
+    void armed(const std::string& caption, ShutdownAction action) override;
     void warn(const ShutdownWarning& warning) override { m_warnings.warn(warning); }
     void withdrawWarning() override { m_warnings.withdrawWarning(); }
     void disarmed() override;

@@ -20,6 +20,11 @@ public:
         HandlerDispatch::Reentry open(m_dispatch);
         return m_boxes.askText(prompt, title, defaultText);
     }
+    std::optional<std::size_t> chooseItem(const std::string& prompt, const std::string& title,
+                                          const std::vector<std::string>& items) override {
+        HandlerDispatch::Reentry open(m_dispatch);
+        return m_boxes.chooseItem(prompt, title, items);
+    }
     void showWarning(const std::string& text, const std::string& title) override {
         HandlerDispatch::Reentry open(m_dispatch);
         m_boxes.showWarning(text, title);

@@ -81,8 +81,10 @@ void TimerPacer::reaimAll() {
 
 void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
     const auto& watched = timer.m_design.watchedMinute;
+    const auto& due = timer.m_design.msUntilDue;
     const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
-                                   {reading, minimised(), watched ? watched() : std::nullopt});
+                                   {reading, minimised(), watched ? watched() : std::nullopt,
+                                    due ? due(reading) : std::nullopt});
     if (ms)
         timer.m_due = readAt + std::chrono::milliseconds(*ms);
     else

@@ -6,6 +6,7 @@
 #include "key_typer.h"
 #include "login_start.h"
 #include "power_control.h"
+#include "program_watch.h"
 #include "settings_store.h"
 #include "shutdown_notices.h"
 #include "single_instance.h"
@@ -26,6 +27,7 @@ struct Services {
     ShutdownNotices& notices;
     SingleInstance& session;
     LoginStart& loginStart;
+    ProgramWatch& programs;
 };
 
 } // namespace nuvra

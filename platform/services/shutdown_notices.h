@@ -19,8 +19,8 @@ public:
     // The handlers the user's answers run: "Disattiva", "Rimanda di 10 minuti", and a click on
     // the notice.
     virtual void setResponses(Handler disarm, Handler snooze, Handler show) = 0;
-    // Armed for `action` at `shutdownTime`, as the window's caption announces.
-    virtual void armed(const std::string& shutdownTime, ShutdownAction action) = 0;
+    // Armed for `action`, as `caption` (the window's) announces it.
+    virtual void armed(const std::string& caption, ShutdownAction action) = 0;
     // Shows the warning in place of any shown before.
     virtual void warn(const ShutdownWarning& warning) = 0;
     // Takes back a warning still shown, whose time no longer holds.

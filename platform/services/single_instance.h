@@ -15,11 +15,16 @@
 
 namespace nuvra {
 
-// Arms for `time` (a time of day or a countdown, as the box takes it) and `action` (a stored
-// action's name, or empty for the one chosen in the menu), both as the caller sent them, every
-// day when `daily`; returns the refusal, in Italian, or nothing once armed.
-using ArmRequest = std::function<std::optional<std::string>(const std::string& time,
-                                                            const std::string& action, bool daily)>;
+// What an arming from another start is for, and so what its text says: a time of day or a
+// countdown, as the box takes them; a time of day kept for every day; or the program, its
+// process number or its name, whose end brings the action.
+enum class ArmKind { Time, DailyTime, ProgramEnd };
+
+// Arms for `what` of `kind` and `action` (a stored action's name, or empty for the one chosen
+// in the menu), both as the caller sent them; returns the refusal, in Italian, or nothing once
+// armed.
+using ArmRequest = std::function<std::optional<std::string>(
+    const std::string& what, const std::string& action, ArmKind kind)>;
 
 // Whether this clock is the session's one.
 enum class SessionClaim {
@@ -52,8 +57,8 @@ class RunningInstance {
 public:
     virtual ~RunningInstance() = default;
     // `action` as a stored action's name, or empty: the running clock reads the request.
-    virtual std::optional<std::string> arm(const std::string& time, const std::string& action,
-                                           bool daily) = 0;
+    virtual std::optional<std::string> arm(const std::string& what, const std::string& action,
+                                           ArmKind kind) = 0;
     virtual void disarm() = 0;
     virtual void show() = 0;
     virtual ClockState state() = 0;

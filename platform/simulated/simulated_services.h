@@ -40,11 +40,12 @@ public:
     SimulatedMachine(Clock& clock, ShutdownNotices& shown,
                      std::function<std::string(const KeySequence&)> keyRoute = nullptr)
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
-    // A platform's services, with this machine in place of the one they would act on.
+    // A platform's services, with this machine in place of the one they would act on. The
+    // programs are the platform's own: watching them changes nothing.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
-                      SingleInstance& session) {
-        return {m_clock, *this,       *this, *this,   settings,
-                dialogs, diagnostics, *this, session, m_loginStart};
+                      SingleInstance& session, ProgramWatch& programs) {
+        return {m_clock,     *this, *this,   *this,        settings, dialogs,
+                diagnostics, *this, session, m_loginStart, programs};
     }
 
     void typeStrokes(const KeySequence& keys, bool wait) override;
@@ -60,8 +61,8 @@ public:
     void setResponses(Handler disarm, Handler snooze, Handler show) override {
         m_shown.setResponses(std::move(disarm), std::move(snooze), std::move(show));
     }
-    void armed(const std::string& shutdownTime, ShutdownAction action) override {
-        m_shown.armed(shutdownTime, action);
+    void armed(const std::string& caption, ShutdownAction action) override {
+        m_shown.armed(caption, action);
     }
     void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override;

@@ -59,6 +59,8 @@ struct TimerDesign {
     TimerPace pace = TimerPace::Interval;
     // TimerPace::ShutdownWatch: the minute of the day the watcher waits for, if any.
     std::function<std::optional<int>()> watchedMinute;
+    // TimerPace::Due: how long from the clock's reading until the timer is due, if it is.
+    std::function<std::optional<std::int64_t>(const LocalDateTime&)> msUntilDue;
 };
 
 struct MenuDesign {

@@ -46,11 +46,13 @@ class ChannelRunningInstance : public RunningInstance {
 public:
     explicit ChannelRunningInstance(HWND clock) : m_clock(clock) {}
 
-    std::optional<std::string> arm(const std::string& time, const std::string& action,
-                                   bool daily) override {
+    std::optional<std::string> arm(const std::string& what, const std::string& action,
+                                   ArmKind kind) override {
         m_replies.refusal.clear();
-        const LRESULT answer =
-            send(daily ? ClockRequest::ArmDaily : ClockRequest::Arm, armRequestText(time, action));
+        const ClockRequest request = kind == ArmKind::DailyTime    ? ClockRequest::ArmDaily
+                                     : kind == ArmKind::ProgramEnd ? ClockRequest::ArmAfterProgram
+                                                                   : ClockRequest::Arm;
+        const LRESULT answer = send(request, armRequestText(what, action));
         if (answer == static_cast<LRESULT>(ClockAnswer::Refused))
             return m_replies.refusal;
         expectDone(answer, "attivare lo spegnimento");

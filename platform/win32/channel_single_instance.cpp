@@ -93,18 +93,23 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     const auto kind = static_cast<ClockRequest>(request.dwData);
     // A handler of the clock's is running and turned the message loop (a wait for typed keys):
     // the caller asks again once it has ended, rather than the request running inside it.
-    if (m_dispatch.wouldWait() && (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
-                                   kind == ClockRequest::Disarm || kind == ClockRequest::Show))
+    if (m_dispatch.wouldWait() &&
+        (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
+         kind == ClockRequest::ArmAfterProgram || kind == ClockRequest::Disarm ||
+         kind == ClockRequest::Show))
         return static_cast<LRESULT>(ClockAnswer::Busy);
     switch (kind) {
     case ClockRequest::Arm:
     case ClockRequest::ArmDaily:
+    case ClockRequest::ArmAfterProgram:
         if (!isReplyWindow(caller))
             return 0;
         if (request.cbData > LongestRequest)
             return refuse(caller, text::RequestTooLong);
         return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData),
-                   kind == ClockRequest::ArmDaily);
+                   kind == ClockRequest::ArmDaily          ? ArmKind::DailyTime
+                   : kind == ClockRequest::ArmAfterProgram ? ArmKind::ProgramEnd
+                                                           : ArmKind::Time);
     case ClockRequest::Disarm:
         return done(m_dispatch.run(m_disarm));
     case ClockRequest::Show:
@@ -116,12 +121,12 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     }
 }
 
-LRESULT ChannelSingleInstance::arm(HWND caller, const std::string& text, bool daily) {
+LRESULT ChannelSingleInstance::arm(HWND caller, const std::string& text, ArmKind armKind) {
     // Handed on as sent: the clock reads the request, once.
     const ArmRequestText request = parseArmRequestText(text);
     std::optional<std::string> refusal;
     if (!m_dispatch.run("arming the switch-off for another start of the program", [&] {
-            refusal = m_arm ? m_arm(request.time, request.action, daily)
+            refusal = m_arm ? m_arm(request.time, request.action, armKind)
                             : std::optional<std::string>(text::ClockClosing);
         }))
         return static_cast<LRESULT>(ClockAnswer::Failed);

@@ -29,7 +29,7 @@ public:
 private:
     class Window;
     LRESULT answer(HWND caller, const COPYDATASTRUCT& request);
-    LRESULT arm(HWND caller, const std::string& text, bool daily);
+    LRESULT arm(HWND caller, const std::string& text, ArmKind armKind);
     LRESULT refuse(HWND caller, std::string refusal);
 
     HandlerDispatch& m_dispatch;

@@ -23,8 +23,8 @@ inline constexpr const wchar_t* ClockChannelClass = L"NuvraSessionClock";
 inline constexpr const wchar_t* ClockRepliesClass = L"NuvraClockReplies";
 
 // In dwData. Arm's data is the time as typed, a NUL, then the action's stored name (empty for
-// the one chosen in the menu); ArmDaily's the same, for a time armed every day; the others
-// carry none. A refusal sent back is UTF-8 text under
+// the one chosen in the menu); ArmDaily's the same, for a time armed every day, and
+// ArmAfterProgram's with the program's number or name for the time; the others carry none. A refusal sent back is UTF-8 text under
 // RefusalReply.
 enum class ClockRequest : ULONG_PTR {
     Arm = 0x4E560001,
@@ -33,6 +33,7 @@ enum class ClockRequest : ULONG_PTR {
     State,
     RefusalReply,
     ArmDaily,
+    ArmAfterProgram,
 };
 
 // The LRESULT of Arm, Disarm and Show; 0 (what a window that does not know the request

@@ -41,9 +41,9 @@ void TrayNotices::setResponses(Handler disarm, Handler snooze, Handler show) {
     m_show = std::move(show);
 }
 
-void TrayNotices::armed(const std::string& shutdownTime, ShutdownAction action) {
+void TrayNotices::armed(const std::string& caption, ShutdownAction) {
     // The tooltip says what the minimised window's caption says.
-    m_tip = text::armedCaption(shutdownTime, action);
+    m_tip = caption;
     m_wanted = true;
     if (!m_shown) {
         addIcon();

@@ -30,7 +30,7 @@ public:
     ~TrayNotices() override;
 
     void setResponses(Handler disarm, Handler snooze, Handler show) override;
-    void armed(const std::string& shutdownTime, ShutdownAction action) override;
+    void armed(const std::string& caption, ShutdownAction action) override;
     void warn(const ShutdownWarning& warning) override;
     void withdrawWarning() override;
     void disarmed() override;

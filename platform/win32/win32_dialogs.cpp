@@ -13,6 +13,7 @@ namespace {
 constexpr WORD ButtonClass = 0x0080;
 constexpr WORD EditClass = 0x0081;
 constexpr WORD StaticClass = 0x0082;
+constexpr WORD ListBoxClass = 0x0083;
 
 // The layout of the classic input box, in dialog units: the prompt with the buttons to its right,
 // the field across the bottom.
@@ -76,6 +77,64 @@ INT_PTR CALLBACK inputBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+// The prompt across the top, the list under it, the buttons at the bottom right.
+DialogTemplate listBoxTemplate() {
+    DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 280, 190,
+                       L"MS Shell Dlg", 8);
+    box.add({StaticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 266, 20, ListBoxPromptId, L""});
+    box.add({ListBoxClass,
+             LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 30, 266,
+             132, ListBoxListId, L""});
+    box.add({ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 169, 169, 50, 14, IDOK, L"OK"});
+    box.add(
+        {ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 223, 169, 50, 14, IDCANCEL, toWide(text::Cancel)});
+    return box;
+}
+
+struct ListBoxState {
+    std::wstring title;
+    std::wstring prompt;
+    std::vector<std::wstring> items;
+    std::optional<std::size_t> chosen;
+};
+
+INT_PTR CALLBACK listBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* state = reinterpret_cast<ListBoxState*>(lParam);
+        SetWindowLongPtrW(box, DWLP_USER, lParam);
+        SetWindowTextW(box, state->title.c_str());
+        SetDlgItemTextW(box, ListBoxPromptId, state->prompt.c_str());
+        HWND list = GetDlgItem(box, ListBoxListId);
+        for (const std::wstring& item : state->items)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        SetFocus(list);
+        return FALSE; // the focus is set
+    }
+    case WM_COMMAND: {
+        auto* state = reinterpret_cast<ListBoxState*>(GetWindowLongPtrW(box, DWLP_USER));
+        const bool doubleClicked =
+            LOWORD(wParam) == ListBoxListId && HIWORD(wParam) == LBN_DBLCLK;
+        if (LOWORD(wParam) == IDOK || doubleClicked) {
+            const LRESULT selected =
+                SendMessageW(GetDlgItem(box, ListBoxListId), LB_GETCURSEL, 0, 0);
+            if (selected != LB_ERR)
+                state->chosen = static_cast<std::size_t>(selected);
+            EndDialog(box, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(box, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
 } // namespace
 
 Win32Dialogs::Win32Dialogs(std::function<HWND()> owner) : m_owner(std::move(owner)) {}
@@ -99,6 +158,22 @@ std::string Win32Dialogs::askText(const std::string& prompt, const std::string& 
     if (!state.accepted)
         return {};
     return toUtf8(state.answer);
+}
+
+std::optional<std::size_t> Win32Dialogs::chooseItem(const std::string& prompt,
+                                                     const std::string& title,
+                                                     const std::vector<std::string>& items) {
+    if (items.empty())
+        return std::nullopt;
+    ListBoxState state{toWide(title), toWide(prompt), {}, std::nullopt};
+    for (const std::string& item : items)
+        state.items.push_back(toWide(item));
+    const DialogTemplate box = listBoxTemplate();
+    if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), box.get(), owner(), listBoxProcedure,
+                                reinterpret_cast<LPARAM>(&state)) == -1)
+        throw lastFailure("cannot show the list to choose from");
+    // Unsorted, the list's order is the items': the index is theirs.
+    return state.chosen;
 }
 
 void Win32Dialogs::showWarning(const std::string& text, const std::string& title) {

@@ -20,6 +20,7 @@
 #include "send_input_key_typer.h"
 #include "tray_notices.h"
 #include "win32_dialogs.h"
+#include "win32_program_watch.h"
 #include "win32_toolkit.h"
 
 #include <memory>
@@ -46,9 +47,10 @@ public:
     Toolkit& toolkit() override { return m_toolkit; }
     Services services() override {
         if (m_simulated)
-            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session);
-        return {m_clock,   *m_keys,       *m_powerOff,   *m_systemTime, m_settings,
-                m_dialogs, m_diagnostics, m_trayNotices, m_session,     m_loginStart};
+            return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session,
+                                         m_programs);
+        return {m_clock,       *m_keys,       *m_powerOff, *m_systemTime, m_settings, m_dialogs,
+                m_diagnostics, m_trayNotices, m_session,   m_loginStart,  m_programs};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -64,6 +66,8 @@ private:
     OpenBoxDialogs m_dialogs{m_windowDialogs, m_toolkit.dispatch()};
     win32::TrayNotices m_trayNotices{m_toolkit.dispatch(), m_diagnostics};
     win32::ChannelSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
+    // Only watches: the simulation uses it as it is.
+    win32::Win32ProgramWatch m_programs{m_toolkit.dispatch()};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

@@ -12,7 +12,10 @@ TEST(ClockChannelCodec, AStateGoesAndComesBackAsItWas) {
     for (const ShutdownAction action : AllActions) {
         for (const ClockState& state :
              {ClockState{false, "", action}, ClockState{true, "00:00", action},
-              ClockState{true, "23:59", action}}) {
+              ClockState{true, "23:59", action}, ClockState{true, "07:30", action, true},
+              // A program's end: its number comes, its name does not.
+              ClockState{true, "", action, false, 4711, ""},
+              ClockState{true, "", action, false, 0x7FFFFFFF, ""}}) {
             SCOPED_TRACE(storedActionName(action) + (" " + state.shutdownTime));
             EXPECT_EQ(decodeClockState(encodeClockState(state)), state);
         }

@@ -17,6 +17,7 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         std::optional<ShutdownAction> shutdownAction = {};
         bool simulate = false;
         bool daily = false;
+        std::optional<ProgramChoice> after = {};
     };
     const Case cases[] = {
         {{}, Action::Run},
@@ -42,6 +43,22 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
          true},
         {{"--cancel"}, Action::Cancel},
         {{"--status", "--status"}, Action::Status},
+        // The program whose end brings the action, by its process number or its name.
+        {{"--after", "4242"}, Action::Arm, "", {}, false, false, ProgramChoice{4242, ""}},
+        {{"--after", "firefox", "--action", "suspend"},
+         Action::Arm,
+         "",
+         ShutdownAction::Suspend,
+         false,
+         false,
+         ProgramChoice{0, "firefox"}},
+        {{"--simulate", "--action", "reboot", "--after", "Web Content"},
+         Action::Arm,
+         "",
+         ShutdownAction::Reboot,
+         true,
+         false,
+         ProgramChoice{0, "Web Content"}},
     };
     for (const Case& c : cases) {
         const CommandLineRequest request = parseArguments(c.args);
@@ -51,11 +68,15 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         EXPECT_EQ(request.shutdownAction, c.shutdownAction);
         EXPECT_EQ(request.simulate, c.simulate);
         EXPECT_EQ(request.daily, c.daily);
+        EXPECT_EQ(request.after, c.after);
         EXPECT_EQ(request.error, "");
     }
 }
 
 TEST(CommandLine, RefusesInItalianSayingWhy) {
+    const std::string ProgramRule =
+        " (il numero di un processo, da 1 a 2147483647, oppure un nome di al massimo 64 byte "
+        "senza '/' né caratteri di controllo)";
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -73,7 +94,7 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--in", "-5"}, "minuti non validi: -5 (un numero intero da 1 a 1439)"},
         {{"--at", "22:00", "--action", "halt"},
          "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)"},
-        {{"--action", "reboot"}, "l'opzione --action va usata con --at o --in"},
+        {{"--action", "reboot"}, "l'opzione --action va usata con --at, --in o --after"},
         {{"--at", "22:00", "--in", "5"}, "le opzioni --at e --in non vanno insieme"},
         {{"--at", "22:00", "--at", "23:00"}, "le opzioni --at e --at non vanno insieme"},
         {{"--at", "22:00", "--action", "reboot", "--action", "suspend"},
@@ -83,6 +104,20 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--in", "30", "--daily"}, text::DailyNeedsTimeOfDay},
         {{"--daily"}, text::DailyNeedsTimeOfDay},
         {{"--daily", "--status"}, text::DailyNeedsTimeOfDay},
+        {{"--after"}, "manca il valore dell'opzione --after"},
+        {{"--after", "0"}, "programma non valido: 0" + ProgramRule},
+        {{"--after", "2147483648"}, "programma non valido: 2147483648" + ProgramRule},
+        {{"--after", "/usr/bin/firefox"}, "programma non valido: /usr/bin/firefox" + ProgramRule},
+        {{"--after", ""}, "programma non valido: " + ProgramRule},
+        {{"--after", std::string(65, 'x')},
+         "programma non valido: " + std::string(65, 'x') + ProgramRule},
+        // A control character is refused, and not printed as it is.
+        {{"--after", "fire\x1b[2Jfox"}, "programma non valido: fire [2Jfox" + ProgramRule},
+        {{"--after", "firefox", "--at", "22:00"}, "le opzioni --after e --at non vanno insieme"},
+        {{"--in", "5", "--after", "firefox"}, "le opzioni --in e --after non vanno insieme"},
+        {{"--after", "1", "--after", "2"}, "le opzioni --after e --after non vanno insieme"},
+        {{"--after", "firefox", "--cancel"}, "le opzioni --after e --cancel non vanno insieme"},
+        {{"--status", "--after", "firefox"}, "le opzioni --after e --status non vanno insieme"},
     };
     for (const Case& c : cases) {
         const CommandLineRequest request = parseArguments(c.args);

@@ -2,7 +2,10 @@
 
 #include "core/shutdown_timer.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +26,8 @@ public:
         timers = t;
         asked.push_back(std::string("timers ") + (t.watcher ? "W" : "-") +
                         (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
-                        (t.sleepRetryStage ? "S" : ""));
+                        (t.sleepRetryStage ? "S" : "") + (t.idleCheck ? "I" : "") +
+                        (t.finalMinute ? "F" : ""));
     }
     void showArmed(const std::string& time, ShutdownAction action, bool daily) override {
         asked.push_back("armed " + time +
@@ -35,6 +39,20 @@ public:
     void keepDailyTime(const std::optional<std::string>& time) override {
         asked.push_back("keep daily " + time.value_or("none"));
     }
+    void showAwaiting(const std::string& caption, ShutdownAction) override {
+        asked.push_back("awaiting " + caption);
+    }
+    // What watching a program does: nothing, or fails so.
+    std::optional<std::string> refuseWatch;
+    void watchProgram(int pid) override {
+        asked.push_back("watch " + std::to_string(pid));
+        if (refuseWatch)
+            throw std::runtime_error(*refuseWatch);
+    }
+    void stopWatchingProgram() override { asked.push_back("stop watching"); }
+    // The user's idleness as the platform would tell it.
+    std::int64_t idle = 0;
+    std::int64_t idleMs() override { return idle; }
     void showDisarmed() override { asked.push_back("disarmed"); }
     void showSequenceEnded() override { asked.push_back("sequence ended"); }
     // Runs while the keys are awaited, as a slow key typer lets other events come.

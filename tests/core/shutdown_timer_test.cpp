@@ -27,6 +27,12 @@ const char* stageName(ShutdownStage stage) {
         return "disarmed";
     case S::Watching:
         return "watching";
+    case S::AwaitingProgram:
+        return "awaiting a program's end";
+    case S::AwaitingIdle:
+        return "awaiting idleness";
+    case S::FinalMinute:
+        return "final minute";
     case S::Triggered:
         return "triggered";
     case S::Closing:
@@ -119,11 +125,17 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
         RetryTick,
         Snooze,
         End,
+        ProgramArm,
+        IdleArm,
+        ProgramEnd,
+        IdleCheck,
+        FinalTick,
         Events
     };
     const char* const events[Events] = {
-        "box arm",      "box refused",    "request",    "disarm", "tick", "match",
-        "closing tick", "power-off tick", "retry tick", "snooze", "end"};
+        "box arm",      "box refused",    "request",    "disarm",           "tick", "match",
+        "closing tick", "power-off tick", "retry tick", "snooze",           "end",  "program arm",
+        "idle arm",     "program end",    "idle check", "final minute tick"};
     // The stage an event leads to; an ignored event asks for nothing at all.
     struct To {
         To(S s, bool i = false) : stage(s), ignored(i) {}
@@ -136,17 +148,27 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
         To to[Events];
     };
     const S W = S::Watching, T = S::Triggered, C = S::Closing, R = S::Repeating,
-            Y = S::RetryingSleep, D = S::Disarmed, X = S::Ended;
+            Y = S::RetryingSleep, D = S::Disarmed, X = S::Ended, P = S::AwaitingProgram,
+            I = S::AwaitingIdle, F = S::FinalMinute;
     const Row rows[] = {
-        // arm, refused, request, disarm, tick, match, closing, power-off, retry, snooze, end
-        {D, {W, D, W, ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(X)}},
-        {W, {W, W, W, D, W, T, ig(W), ig(W), ig(W), W, X}},
-        {T, {W, T, W, D, T, T, C, ig(T), ig(T), W, X}},
-        {C, {W, C, W, D, C, C, C, R, ig(C), W, X}},
-        {R, {W, R, W, D, R, C, ig(R), R, ig(R), W, X}},
-        {Y, {W, Y, W, D, ig(Y), ig(Y), ig(Y), ig(Y), Y, W, X}},
-        {X, {ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X)}},
+        // arm, refused, request, disarm, tick, match, closing, power-off, retry, snooze, end,
+        // program arm, idle arm, program end, idle check, final minute tick
+        {D,
+         {W, D, W, ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(D), ig(X), P, I, ig(D), ig(D),
+          ig(D)}},
+        {W, {W, W, W, D, W, T, ig(W), ig(W), ig(W), W, X, P, I, ig(W), ig(W), ig(W)}},
+        {T, {W, T, W, D, T, T, C, ig(T), ig(T), W, X, P, I, ig(T), ig(T), ig(T)}},
+        {C, {W, C, W, D, C, C, C, R, ig(C), W, X, P, I, ig(C), ig(C), ig(C)}},
+        {R, {W, R, W, D, R, C, ig(R), R, ig(R), W, X, P, I, ig(R), ig(R), ig(R)}},
+        {Y, {W, Y, W, D, ig(Y), ig(Y), ig(Y), ig(Y), Y, W, X, P, I, ig(Y), ig(Y), ig(Y)}},
+        {P, {W, P, W, D, ig(P), ig(P), ig(P), ig(P), ig(P), ig(P), X, P, I, F, ig(P), ig(P)}},
+        {I, {W, I, W, D, ig(I), ig(I), ig(I), ig(I), ig(I), ig(I), X, P, I, ig(I), I, ig(I)}},
+        {F, {W, F, W, D, ig(F), ig(F), ig(F), ig(F), ig(F), W, X, P, I, ig(F), ig(F), T}},
+        {X,
+         {ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X), ig(X),
+          ig(X), ig(X), ig(X)}},
     };
+    const RunningProgram blender{.pid = 4711, .name = "blender", .windowTitle = ""};
     const LocalDateTime before = at(secondOf("21:59:30"));
     const LocalDateTime inMinute = at(secondOf("22:00:10"));
     const LocalDateTime after = at(secondOf("22:01:10"));
@@ -156,6 +178,16 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
             t.end();
         if (stage == S::Disarmed || stage == S::Ended)
             return;
+        if (stage == S::AwaitingIdle) {
+            t.armAfterIdle(30, std::nullopt, before);
+            return;
+        }
+        if (stage == S::AwaitingProgram || stage == S::FinalMinute) {
+            t.armAfterProgram(blender, std::nullopt);
+            if (stage == S::FinalMinute)
+                t.programEnded(before);
+            return;
+        }
         if (stage == S::RetryingSleep)
             t.chooseAction(ShutdownAction::Suspend);
         t.arm("22:00", before);
@@ -214,6 +246,21 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
             case End:
                 t.end();
                 break;
+            case ProgramArm:
+                EXPECT_EQ(t.armAfterProgram(blender, std::nullopt), row.from != S::Ended);
+                break;
+            case IdleArm:
+                EXPECT_EQ(t.armAfterIdle(30, std::nullopt, inMinute), row.from != S::Ended);
+                break;
+            case ProgramEnd:
+                t.programEnded(after);
+                break;
+            case IdleCheck:
+                t.idleCheckTick(after);
+                break;
+            case FinalTick:
+                t.finalMinuteTick(after);
+                break;
             }
             const S to = row.to[event].stage;
             EXPECT_EQ(t.stage(), to);
@@ -230,15 +277,17 @@ TEST_F(ShutdownTimerTest, EveryEventInEveryStage) {
 // The stages' timers, one set for each stage; the sequence runs only from an armed watcher.
 TEST_F(ShutdownTimerTest, EachStageRunsItsOwnTimers) {
     const std::pair<S, const char*> stages[] = {
-        {S::Disarmed, "---"}, {S::Watching, "W--"},  {S::Triggered, "WC-"},
-        {S::Closing, "WCP"},  {S::Repeating, "W-P"}, {S::RetryingSleep, "W--S"},
+        {S::Disarmed, "---"},        {S::Watching, "W--"},      {S::Triggered, "WC-"},
+        {S::Closing, "WCP"},         {S::Repeating, "W-P"},     {S::RetryingSleep, "W--S"},
+        {S::AwaitingProgram, "---"}, {S::AwaitingIdle, "---I"}, {S::FinalMinute, "---F"},
         {S::Ended, "---"},
     };
     for (const auto& [stage, expected] : stages) {
         const StageTimers t = timersOf(stage);
         const std::string shown = std::string(t.watcher ? "W" : "-") +
                                   (t.closingStage ? "C" : "-") + (t.powerOffStage ? "P" : "-") +
-                                  (t.sleepRetryStage ? "S" : "");
+                                  (t.sleepRetryStage ? "S" : "") + (t.idleCheck ? "I" : "") +
+                                  (t.finalMinute ? "F" : "");
         EXPECT_EQ(shown, expected) << stageName(stage);
     }
 }

@@ -36,9 +36,18 @@ TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomething
         SCOPED_TRACE(c.what);
         const int interval = c.pace == TimerPace::ClockSecond ? 100 : 20;
         EXPECT_EQ(
-            msUntilNextRun(c.pace, interval, {c.now, c.minimised, clockShutdownMinute(c.watched)}),
+            msUntilNextRun(c.pace, interval,
+                           {c.now, c.minimised, clockShutdownMinute(c.watched), std::nullopt}),
             c.expected);
     }
+    // A timer due when its owner says: never before, a moment already past at once, and not at
+    // all while nothing is due, minimised or not.
+    const std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> due[] = {
+        {1500, 1500}, {-40, 0}, {std::nullopt, std::nullopt}};
+    for (const auto& [in, out] : due)
+        for (const bool minimised : {false, true})
+            EXPECT_EQ(msUntilNextRun(TimerPace::Due, 0, {midSecond, minimised, std::nullopt, in}),
+                      out);
 }
 
 } // namespace

@@ -200,7 +200,9 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     const QVariantMap disarmed{{QStringLiteral("Armed"), false},
                                {QStringLiteral("ShutdownTime"), QString()},
                                {QStringLiteral("Action"), QStringLiteral("poweroff")},
-                               {QStringLiteral("Daily"), false}};
+                               {QStringLiteral("Daily"), false},
+                               {QStringLiteral("ProgramPid"), 0},
+                               {QStringLiteral("ProgramName"), QString()}};
     EXPECT_EQ(properties(), disarmed);
     PropertiesChanges changes;
     ASSERT_TRUE(changes.listen(BusName, ObjectPath));
@@ -223,7 +225,9 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     const QVariantMap armedState{{QStringLiteral("Armed"), true},
                                  {QStringLiteral("ShutdownTime"), time},
                                  {QStringLiteral("Action"), QStringLiteral("suspend")},
-                                 {QStringLiteral("Daily"), false}};
+                                 {QStringLiteral("Daily"), false},
+                                 {QStringLiteral("ProgramPid"), 0},
+                                 {QStringLiteral("ProgramName"), QString()}};
     EXPECT_EQ(properties(), armedState);
     EXPECT_TRUE(m_window->waitForCaption("Sospendo alle " + time.toStdString(), 5s))
         << m_window->caption();

@@ -19,6 +19,10 @@ struct CountedEffects : ShutdownEffects {
     void showShutdownTime(const std::string&) override {}
     void setTimers(const StageTimers& timers) override { closingStages += timers.closingStage; }
     void keepDailyTime(const std::optional<std::string>&) override {}
+    void showAwaiting(const std::string&, ShutdownAction) override {}
+    void watchProgram(int) override {}
+    void stopWatchingProgram() override {}
+    std::int64_t idleMs() override { return 0; }
     void showArmed(const std::string& time, ShutdownAction action, bool) override {
         armedFor = time;
         armedAction = action;

@@ -1,6 +1,6 @@
 // The program's own arguments: any argument list gives exactly one decision, and a refusal says
 // what was wrong; what an arming hands on to the clock is a request the clock takes, for the
-// action asked.
+// action asked, or a program chosen as the command line's rules allow.
 
 #include "core/command_line.h"
 #include "core/shutdown_request.h"
@@ -25,9 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     using Action = CommandLineRequest::Action;
     fuzz::check((request.action == Action::Error) == !request.error.empty(),
                 "an error, and only an error, says what was wrong", input);
-    fuzz::check((request.action == Action::Arm) == !request.armText.empty(),
-                "an arming, and only an arming, carries the box's text", input);
-    if (request.action == Action::Arm) {
+    fuzz::check((request.action == Action::Arm) ==
+                    (request.armText.empty() != !request.after.has_value()),
+                "an arming, and only an arming, carries the box's text or else a program", input);
+    if (request.after) {
+        const ProgramChoice& after = *request.after;
+        fuzz::check((after.pid > 0) == after.name.empty(), "a program by its number or its name",
+                    input);
+        fuzz::check(readProgramChoice(after.pid > 0 ? std::to_string(after.pid) : after.name) ==
+                        after,
+                    "the program chosen reads back as itself", input);
+    }
+    if (request.action == Action::Arm && !request.after) {
         const ShutdownRequestReading reading = readShutdownRequest(
             request.armText,
             request.shutdownAction ? storedActionName(*request.shutdownAction) : "");

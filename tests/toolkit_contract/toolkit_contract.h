@@ -73,7 +73,7 @@ TYPED_TEST_P(ToolkitContract, EnablingARunningTimerKeepsItsPhase) {
     auto& controls = this->controls;
     std::vector<decltype(controls.now())> ticks;
     const auto enabledAt = controls.now();
-    Timer& timer = controls.intervalTimer({"t", 1000, true, TimerPace::Interval, {}},
+    Timer& timer = controls.intervalTimer({"t", 1000, true, TimerPace::Interval, {}, {}},
                                           [&] { ticks.push_back(controls.now()); });
     controls.letTimePass(600ms);
     timer.setEnabled(true);

@@ -73,7 +73,7 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     struct Armed {
         std::string time;
         std::string action;
-        bool daily = false;
+        ArmKind kind = ArmKind::Time;
         DWORD thread = 0;
     };
     std::vector<Armed> armed;
@@ -83,8 +83,8 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     ClockThread clock([&](ChannelSingleInstance& service) {
         published = &service;
         service.setRequests(
-            [&](const std::string& time, const std::string& action, bool daily) {
-                armed.push_back({time, action, daily, GetCurrentThreadId()});
+            [&](const std::string& time, const std::string& action, ArmKind kind) {
+                armed.push_back({time, action, kind, GetCurrentThreadId()});
                 return time == "25:00" ? std::optional<std::string>("Orario non valido: 25:00")
                                        : std::nullopt;
             },
@@ -93,17 +93,17 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
     const auto running = findChannelInstance(ClockKind::Real);
     ASSERT_NE(running, nullptr);
 
-    EXPECT_EQ(running->arm(" 7.05", "reboot", true), std::nullopt);
-    EXPECT_EQ(running->arm("+600", "", false), std::nullopt);
-    EXPECT_EQ(running->arm("25:00", "", false), "Orario non valido: 25:00");
+    EXPECT_EQ(running->arm(" 7.05", "reboot", ArmKind::DailyTime), std::nullopt);
+    EXPECT_EQ(running->arm("+600", "", ArmKind::Time), std::nullopt);
+    EXPECT_EQ(running->arm("25:00", "", ArmKind::Time), "Orario non valido: 25:00");
     // What no request can be is refused by the channel, and not handed on.
-    EXPECT_EQ(running->arm(std::string(200, '1'), "", false),
+    EXPECT_EQ(running->arm(std::string(200, '1'), "", ArmKind::Time),
               "richiesta troppo lunga (al massimo 64 caratteri)");
     ASSERT_EQ(armed.size(), 3u);
     EXPECT_EQ(armed[0].time, " 7.05");
     EXPECT_EQ(armed[0].action, "reboot");
-    EXPECT_TRUE(armed[0].daily);
-    EXPECT_FALSE(armed[1].daily);
+    EXPECT_EQ(armed[0].kind, ArmKind::DailyTime);
+    EXPECT_EQ(armed[1].kind, ArmKind::Time);
     EXPECT_EQ(armed[1].time, "+600");
     EXPECT_EQ(armed[1].action, "");
     for (const Armed& a : armed)
@@ -128,7 +128,7 @@ TEST(ClockChannel, RequestsRunAsHandlersOnTheClocksThreadAndAreAnswered) {
 TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
     ClockThread clock([](ChannelSingleInstance& service) {
         service.setRequests(
-            [](const std::string&, const std::string&, bool) -> std::optional<std::string> {
+            [](const std::string&, const std::string&, ArmKind) -> std::optional<std::string> {
                 throw PlatformError("no box");
             },
             {"disarming", [] { throw PlatformError("no timer"); }}, {"showing", [] {}});
@@ -143,7 +143,7 @@ TEST(ClockChannel, AHandlerThatFailsIsReportedToBothEnds) {
                      "il Nuvra in esecuzione non è riuscito a disattivare lo spegnimento; "
                      "il suo standard error dice perché");
     }
-    EXPECT_THROW(running->arm("22:00", "", false), PlatformError);
+    EXPECT_THROW(running->arm("22:00", "", ArmKind::Time), PlatformError);
     EXPECT_NE(clock.errors.str().find("disarming failed: no timer"), std::string::npos)
         << clock.errors.str();
 }
@@ -185,7 +185,7 @@ TEST(ClockChannel, AnArmingWithAStrangeAnswerWindowIsDropped) {
     int armed = 0;
     ClockThread clock([&](ChannelSingleInstance& service) {
         service.setRequests(
-            [&](const std::string&, const std::string&, bool) -> std::optional<std::string> {
+            [&](const std::string&, const std::string&, ArmKind) -> std::optional<std::string> {
                 ++armed;
                 return "refused";
             },

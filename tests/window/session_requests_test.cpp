@@ -9,7 +9,7 @@ namespace {
 class SessionRequests : public WindowTest {
 protected:
     std::optional<std::string> arm(const std::string& time, const std::string& action = "") {
-        return services.session.arm(time, action, false);
+        return services.session.arm(time, action, ArmKind::Time);
     }
     int messages() const {
         return static_cast<int>(std::count_if(services.trace.begin(), services.trace.end(),

@@ -121,9 +121,9 @@ TEST(Win32Contract, TimersKeepRunningWhileAMessageBoxIsOpen) {
     fake::FakeServices services(time);
     win32::Win32Toolkit toolkit(services.services().clock);
     int intervalTicks = 0, pacedRuns = 0;
-    toolkit.createTimer({"paced", 100, true, TimerPace::ClockSecond, {}},
+    toolkit.createTimer({"paced", 100, true, TimerPace::ClockSecond, {}, {}},
                         {"paced", [&] { ++pacedRuns; }});
-    toolkit.createTimer({"interval", 50, true, TimerPace::Interval, {}},
+    toolkit.createTimer({"interval", 50, true, TimerPace::Interval, {}, {}},
                         {"interval", [&] {
                              // Two paced runs: the one at once, then the next second's.
                              if ((++intervalTicks >= 3 && pacedRuns >= 2) || intervalTicks > 200)
