@@ -141,7 +141,10 @@ MenuItemDesign actionMenu() {
     return {.name = "actionMenu", .caption = text::ActionMenu, .radio = false};
 }
 MenuItemDesign programEndItem() {
-    return {.name = "programEndItem", .caption = text::ProgramEndItem, .radio = false, .checkable = false};
+    return {.name = "programEndItem",
+            .caption = text::ProgramEndItem,
+            .radio = false,
+            .checkable = false};
 }
 MenuItemDesign dailyItem() {
     return {.name = "dailyItem", .caption = text::DailyItem, .radio = false, .checkable = true};

@@ -32,8 +32,8 @@ std::string QtDialogs::askText(const std::string& prompt, const std::string& tit
 }
 
 std::optional<std::size_t> QtDialogs::chooseItem(const std::string& prompt,
-                                                  const std::string& title,
-                                                  const std::vector<std::string>& items) {
+                                                 const std::string& title,
+                                                 const std::vector<std::string>& items) {
     if (items.empty())
         return std::nullopt;
     QStringList shown;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Modal boxes with Qt Widgets, in Italian: the input box of the set-time menu, the list a
-// program is chosen from, and the warning box. Each box runs its own event loop, so the window's timers keep firing while it is open.
-// Texts are shown as plain text, never as rich text.
+// program is chosen from, and the warning box. Each box runs its own event loop, so the window's
+// timers keep firing while it is open. Texts are shown as plain text, never as rich text.
 
 #include "platform/services/dialogs.h"
 

@@ -93,10 +93,9 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     const auto kind = static_cast<ClockRequest>(request.dwData);
     // A handler of the clock's is running and turned the message loop (a wait for typed keys):
     // the caller asks again once it has ended, rather than the request running inside it.
-    if (m_dispatch.wouldWait() &&
-        (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
-         kind == ClockRequest::ArmAfterProgram || kind == ClockRequest::Disarm ||
-         kind == ClockRequest::Show))
+    if (m_dispatch.wouldWait() && (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
+                                   kind == ClockRequest::ArmAfterProgram ||
+                                   kind == ClockRequest::Disarm || kind == ClockRequest::Show))
         return static_cast<LRESULT>(ClockAnswer::Busy);
     switch (kind) {
     case ClockRequest::Arm:

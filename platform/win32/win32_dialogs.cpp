@@ -82,12 +82,11 @@ DialogTemplate listBoxTemplate() {
     DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 280, 190,
                        L"MS Shell Dlg", 8);
     box.add({StaticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 266, 20, ListBoxPromptId, L""});
-    box.add({ListBoxClass,
-             LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 30, 266,
-             132, ListBoxListId, L""});
+    box.add({ListBoxClass, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+             7, 30, 266, 132, ListBoxListId, L""});
     box.add({ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 169, 169, 50, 14, IDOK, L"OK"});
-    box.add(
-        {ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 223, 169, 50, 14, IDCANCEL, toWide(text::Cancel)});
+    box.add({ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 223, 169, 50, 14, IDCANCEL,
+             toWide(text::Cancel)});
     return box;
 }
 
@@ -114,8 +113,7 @@ INT_PTR CALLBACK listBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_COMMAND: {
         auto* state = reinterpret_cast<ListBoxState*>(GetWindowLongPtrW(box, DWLP_USER));
-        const bool doubleClicked =
-            LOWORD(wParam) == ListBoxListId && HIWORD(wParam) == LBN_DBLCLK;
+        const bool doubleClicked = LOWORD(wParam) == ListBoxListId && HIWORD(wParam) == LBN_DBLCLK;
         if (LOWORD(wParam) == IDOK || doubleClicked) {
             const LRESULT selected =
                 SendMessageW(GetDlgItem(box, ListBoxListId), LB_GETCURSEL, 0, 0);
@@ -161,8 +159,8 @@ std::string Win32Dialogs::askText(const std::string& prompt, const std::string& 
 }
 
 std::optional<std::size_t> Win32Dialogs::chooseItem(const std::string& prompt,
-                                                     const std::string& title,
-                                                     const std::vector<std::string>& items) {
+                                                    const std::string& title,
+                                                    const std::vector<std::string>& items) {
     if (items.empty())
         return std::nullopt;
     ListBoxState state{toWide(title), toWide(prompt), {}, std::nullopt};

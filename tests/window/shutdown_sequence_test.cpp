@@ -332,7 +332,8 @@ const AwaitedKeysCase awaitedKeysCases[] = {
     {"another start arms",
      viaDispatch("arm",
                  [](Window w) {
-                     EXPECT_EQ(w.services.session.arm("23:30", "reboot", ArmKind::Time), std::nullopt);
+                     EXPECT_EQ(w.services.session.arm("23:30", "reboot", ArmKind::Time),
+                               std::nullopt);
                  }),
      ShutdownStage::Watching, "Riavvio alle 23:30"},
     {"File > Esci", [](Window w) { w.toolkit.chooseMenu("exitItem"); }, ShutdownStage::Ended,
