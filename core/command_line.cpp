@@ -4,6 +4,8 @@
 #include "italian_texts.h"
 #include "time_text.h"
 
+#include <algorithm>
+
 namespace nuvra {
 
 namespace {
@@ -25,11 +27,24 @@ bool allDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Minutes of inactivity: digits only, leading zeros allowed, 1 to 1439 (less than a day).
+std::optional<int> idleMinutes(const std::string& value) {
+    if (!allDigits(value))
+        return std::nullopt;
+    const std::string digits = value.substr(std::min(value.find_first_not_of('0'), value.size()));
+    if (digits.empty() || digits.size() > 4)
+        return std::nullopt;
+    const int minutes = std::stoi(digits);
+    if (minutes > 1439)
+        return std::nullopt;
+    return minutes;
+}
+
 } // namespace
 
 CommandLineRequest parseArguments(const std::vector<std::string>& args) {
     CommandLineRequest request;
-    std::string armOption;  // --at or --in, once one is given
+    std::string armOption;  // --at, --in or --idle, once one is given
     std::string soleOption; // --cancel or --status, once one is given
     bool actionGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -49,7 +64,7 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             soleOption = arg;
             continue;
         }
-        if (arg != "--at" && arg != "--in" && arg != "--action")
+        if (arg != "--at" && arg != "--in" && arg != "--idle" && arg != "--action")
             return refused(text::unknownOption(arg));
         if (i + 1 == args.size())
             return refused(text::missingValue(arg));
@@ -72,6 +87,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             if (!time)
                 return refused(text::invalidTime(value));
             request.armText = *time;
+        } else if (arg == "--idle") {
+            request.idleMinutes = idleMinutes(value);
+            if (!request.idleMinutes)
+                return refused(text::invalidIdleMinutes(value));
         } else {
             // Appended, not "+" + value: GCC 12's -Wrestrict misreads that at -O3.
             std::string countdown(1, '+');

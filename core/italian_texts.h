@@ -158,7 +158,7 @@ inline std::string keysWillNotCloseWindow(const std::string& reason) {
 
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI] [--action AZIONE]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM | --in MINUTI | --idle MINUTI] [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
     "\n"
     "Orologio da parete che spegne il computer all'ora indicata.\n"
@@ -168,8 +168,10 @@ inline constexpr const char* Usage =
     "Opzioni:\n"
     "  --at HH:MM        programma lo spegnimento a quell'ora, come nella casella\n"
     "  --in MINUTI       programma lo spegnimento tra MINUTI minuti (da 1 a 1439)\n"
-    "  --action AZIONE   con --at o --in: poweroff, reboot, suspend, hibernate, logout o lock\n"
-    "                    (altrimenti quella scelta nel menu Azione)\n"
+    "  --idle MINUTI     programma lo spegnimento dopo MINUTI minuti (da 1 a 1439) senza\n"
+    "                    usare tastiera o mouse\n"
+    "  --action AZIONE   con --at, --in o --idle: poweroff, reboot, suspend, hibernate,\n"
+    "                    logout o lock (altrimenti quella scelta nel menu Azione)\n"
     "  --cancel          annulla lo spegnimento programmato\n"
     "  --status          dice se uno spegnimento è programmato, e per quando\n"
     "                    (stato d'uscita 0 se programmato, 1 se no)\n"
@@ -193,12 +195,15 @@ inline std::string conflictingOptions(const std::string& first, const std::strin
 inline std::string invalidCountdown(const std::string& minutes) {
     return "minuti non validi: " + minutes + " (un numero intero da 1 a 1439)";
 }
+inline std::string invalidIdleMinutes(const std::string& minutes) {
+    return "minuti di inattività non validi: " + minutes + " (un numero intero da 1 a 1439)";
+}
 inline std::string unknownAction(const std::string& action) {
     return "azione sconosciuta: " + action +
            " (poweroff, reboot, suspend, hibernate, logout o lock)";
 }
 inline std::string actionWithoutTime() {
-    return "l'opzione --action va usata con --at o --in";
+    return "l'opzione --action va usata con --at, --in o --idle";
 }
 inline constexpr const char* HibernateUnavailable = "il sistema non consente l'ibernazione";
 inline constexpr const char* RequestTooLong = "richiesta troppo lunga (al massimo 64 caratteri)";

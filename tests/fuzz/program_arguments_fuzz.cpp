@@ -25,9 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     using Action = CommandLineRequest::Action;
     fuzz::check((request.action == Action::Error) == !request.error.empty(),
                 "an error, and only an error, says what was wrong", input);
-    fuzz::check((request.action == Action::Arm) == !request.armText.empty(),
-                "an arming, and only an arming, carries the box's text", input);
-    if (request.action == Action::Arm) {
+    fuzz::check((request.action == Action::Arm) ==
+                    (!request.armText.empty() || request.idleMinutes.has_value()),
+                "an arming, and only an arming, carries the box's text or minutes of inactivity",
+                input);
+    fuzz::check(request.armText.empty() || !request.idleMinutes,
+                "an arming is at a time or on inactivity, never both", input);
+    if (request.idleMinutes)
+        fuzz::check(*request.idleMinutes >= 1 && *request.idleMinutes <= 1439,
+                    "minutes of inactivity are less than a day", input);
+    if (request.action == Action::Arm && !request.armText.empty()) {
         const ShutdownRequestReading reading = readShutdownRequest(
             request.armText,
             request.shutdownAction ? storedActionName(*request.shutdownAction) : "");
