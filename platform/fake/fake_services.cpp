@@ -4,6 +4,7 @@
 #include "core/time_text.h"
 #include "platform/services/platform_error.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nuvra::fake {
@@ -12,11 +13,12 @@ FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
     : m_time(time), m_dispatch(dispatch) {
     m_keys.owner = m_powerOff.owner = m_systemTime.owner = this;
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
+    m_idle.owner = this;
 }
 
 Services FakeServices::services() {
     return {m_clock,   m_keys,        m_powerOff, m_systemTime, m_settings,
-            m_dialogs, m_diagnostics, m_notices,  session};
+            m_dialogs, m_diagnostics, m_notices,  session,      m_idle};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
@@ -64,6 +66,14 @@ void FakeServices::NoticesImpl::withdrawWarning() {
 void FakeServices::NoticesImpl::disarmed() {
     warningShown = false;
     owner->recordNotice("disarmed", "");
+}
+
+std::chrono::milliseconds FakeServices::IdleImpl::idleFor() {
+    const std::int64_t now = owner->m_time.elapsedMs();
+    owner->idleAskedAtMs.push_back(now);
+    if (owner->failIdle)
+        throw PlatformError(*owner->failIdle);
+    return std::chrono::milliseconds(std::max<std::int64_t>(0, now - owner->lastInputMs));
 }
 
 void FakeServices::KeysImpl::typeStrokes(const KeySequence& keys, bool wait) {

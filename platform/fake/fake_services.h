@@ -8,6 +8,8 @@
 #include "trace.h"
 #include "virtual_time.h"
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -75,6 +77,17 @@ public:
         }
         void publish(const ClockState& state) override { published = state; }
     } session;
+    // The user's key and pointer input, in virtual time: the idle time is the virtual time
+    // since the last input, which is the start of the test until a test says otherwise (a
+    // negative time for a user already idle then).
+    std::int64_t lastInputMs = 0;
+    // The user touches a key or the pointer now.
+    void simulateInput() { lastInputMs = m_time.elapsedMs(); }
+    // Why the idle time cannot be known, when it cannot.
+    std::optional<std::string> failIdle;
+    // The virtual times the idle time was asked at: it is to be asked rarely, never polled.
+    std::vector<std::int64_t> idleAskedAtMs;
+
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();
@@ -118,6 +131,11 @@ private:
         void report(const std::string& line) override { owner->diagnostics.push_back(line); }
     };
 
+    struct IdleImpl : IdleTime {
+        FakeServices* owner;
+        std::chrono::milliseconds idleFor() override;
+    };
+
     struct NoticesImpl : ShutdownNotices {
         FakeServices* owner;
         Handler disarm;
@@ -150,6 +168,7 @@ private:
     DialogsImpl m_dialogs;
     DiagnosticsImpl m_diagnostics;
     NoticesImpl m_notices;
+    IdleImpl m_idle;
     std::ostringstream m_ownErrors;
     HandlerDispatch m_ownDispatch{m_ownErrors};
     HandlerDispatch& m_dispatch;

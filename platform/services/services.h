@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "diagnostics.h"
 #include "dialogs.h"
+#include "idle_time.h"
 #include "key_typer.h"
 #include "power_control.h"
 #include "settings_store.h"
@@ -24,6 +25,7 @@ struct Services {
     Diagnostics& diagnostics;
     ShutdownNotices& notices;
     SingleInstance& session;
+    IdleTime& idle;
 };
 
 } // namespace nuvra

@@ -25,10 +25,11 @@ public:
     SimulatedMachine(Clock& clock, ShutdownNotices& shown,
                      std::function<std::string(const KeySequence&)> keyRoute = nullptr)
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
-    // A platform's services, with this machine in place of the one they would act on.
+    // A platform's services, with this machine in place of the one they would act on; the
+    // idle time is the platform's own, which only reads.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
-                      SingleInstance& session) {
-        return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this, session};
+                      SingleInstance& session, IdleTime& idle) {
+        return {m_clock, *this, *this, *this, settings, dialogs, diagnostics, *this, session, idle};
     }
 
     void typeStrokes(const KeySequence& keys, bool wait) override;
