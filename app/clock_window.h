@@ -81,6 +81,8 @@ public:
     }
     // "Quando termina un programma...": the user's programs listed, the chosen one awaited.
     void onProgramEndChosen();
+    // "Dopo N minuti di inattività...": the minutes asked for, then awaited.
+    void onIdleChosen();
 
     // Starts minimised, out of the way, as a start at login does.
     void startMinimised() { m_startMinimised = true; }
@@ -104,6 +106,7 @@ private:
     std::optional<std::string> m_storedAction;
     bool m_settingsUnreadable = false;
     ReportOnce m_locksUnlisted;
+    ReportOnce m_idleUnknown;
     Menu* m_optionsMenu = nullptr;
     std::function<std::optional<std::string>()> m_armAtLoad;
     bool m_startMinimised = false;
@@ -137,6 +140,7 @@ private:
     // Armed for the end of `program`; the refusal, in Italian, when it cannot be.
     std::optional<std::string> armAfterProgram(const RunningProgram& program,
                                                std::optional<ShutdownAction> action);
+    std::optional<std::string> armAfterIdle(int minutes, std::optional<ShutdownAction> action);
     // Tells the session what the caption announces and which action is chosen.
     void publishState(const std::string& shutdownTime = {});
     void showArmButtons(bool armed);

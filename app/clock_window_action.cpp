@@ -27,7 +27,8 @@ void ClockWindow::publishState(const std::string& shutdownTime) {
     const RunningProgram* program = m_shutdown.awaitedProgram();
     m_services.session.publish({m_shutdown.armed(), shutdownTime, m_shutdown.action(),
                                 m_shutdown.dailyArmed(), program ? program->pid : 0,
-                                program ? program->name : std::string()});
+                                program ? program->name : std::string(),
+                                m_shutdown.awaitedIdleMinutes().value_or(0)});
 }
 
 void ClockWindow::onOptionsMenuOpening() {
@@ -36,6 +37,7 @@ void ClockWindow::onOptionsMenuOpening() {
     // Disarm to change it: the armed minute brings what was announced.
     m_optionsMenu->setItemEnabled(design::actionMenu().name, !m_shutdown.armed());
     m_optionsMenu->setItemEnabled(design::programEndItem().name, !m_shutdown.armed());
+    m_optionsMenu->setItemEnabled(design::idleItem().name, !m_shutdown.armed());
     m_optionsMenu->setItemEnabled(design::actionItem(ShutdownAction::Hibernate).name,
                                   m_services.powerOff.canHibernate());
     showLoginStart();

@@ -146,6 +146,9 @@ MenuItemDesign programEndItem() {
             .radio = false,
             .checkable = false};
 }
+MenuItemDesign idleItem() {
+    return {.name = "idleItem", .caption = text::IdleItem, .radio = false, .checkable = false};
+}
 MenuItemDesign dailyItem() {
     return {.name = "dailyItem", .caption = text::DailyItem, .radio = false, .checkable = true};
 }

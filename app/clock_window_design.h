@@ -29,6 +29,8 @@ MenuItemDesign setTimeItem();
 MenuItemDesign actionMenu();
 // "Quando termina un programma...": armed for the end of one of the user's programs.
 MenuItemDesign programEndItem();
+// "Dopo N minuti di inattività...": armed for the user's idleness.
+MenuItemDesign idleItem();
 // "Ogni giorno": the armed time kept and armed again every day.
 MenuItemDesign dailyItem();
 // The radio item of the Azione submenu that chooses `action`.

@@ -30,6 +30,12 @@ void ClockWindow::showArmButtons(bool armed) {
 
 std::optional<std::string> ClockWindow::onArmRequested(const std::string& what,
                                                        const std::string& action, ArmKind kind) {
+    if (kind == ArmKind::Idle) {
+        const IdleRequestReading reading = readIdleRequest(what, action);
+        if (!reading.request)
+            return reading.refusal;
+        return armAfterIdle(reading.request->minutes, reading.request->action);
+    }
     if (kind == ArmKind::ProgramEnd) {
         const ProgramRequestReading reading = readProgramRequest(what, action);
         if (!reading.request)
@@ -66,6 +72,29 @@ std::optional<std::string> ClockWindow::armAfterProgram(const RunningProgram& pr
         return std::string(e.what());
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ClockWindow::armAfterIdle(int minutes,
+                                                     std::optional<ShutdownAction> action) {
+    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
+        return text::HibernateUnavailable;
+    if (!m_shutdown.armAfterIdle(minutes, action, m_services.clock.now()))
+        return std::string(text::ClockClosing);
+    return std::nullopt;
+}
+
+void ClockWindow::onIdleChosen() {
+    const std::string typed =
+        m_services.dialogs.askText(text::IdleMinutesPrompt, text::BoxTitle, "30");
+    if (typed.empty())
+        return; // Annulla
+    const IdleRequestReading reading = readIdleRequest(typed);
+    if (!reading.request) {
+        m_services.dialogs.showWarning(reading.refusal, text::BoxTitle);
+        return;
+    }
+    if (const auto refusal = armAfterIdle(reading.request->minutes, std::nullopt))
+        m_services.dialogs.showWarning(*refusal, text::BoxTitle);
 }
 
 void ClockWindow::onProgramEndChosen() {
@@ -145,8 +174,17 @@ void ClockWindow::setTimers(const StageTimers& timers) {
     finalMinuteTimer.setEnabled(timers.finalMinute);
 }
 
+// Nobody is taken for idle whom the desktop cannot see: the wait goes on, and says why once.
 std::int64_t ClockWindow::idleMs() {
-    return 0; // nobody is seen idle until the desktop can say so
+    try {
+        return m_services.idle.idleFor().count();
+    } catch (const PlatformError& e) {
+        if (m_idleUnknown.admit(e.what()))
+            m_services.diagnostics.report(std::string("cannot tell how long the user has been "
+                                                      "away (") +
+                                          e.what() + "); nothing is done for inactivity meanwhile");
+        return 0;
+    }
 }
 
 void ClockWindow::onIdleCheckTick() {

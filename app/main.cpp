@@ -30,6 +30,8 @@ ClockKind kindOf(const CommandLineRequest& request) {
 
 // What the arming's text names: the time, or the program whose end is awaited.
 std::string armedFor(const CommandLineRequest& request) {
+    if (request.idleMinutes)
+        return std::to_string(*request.idleMinutes);
     if (!request.after)
         return request.armText;
     return request.after->pid ? std::to_string(request.after->pid) : request.after->name;
@@ -38,6 +40,8 @@ std::string armedFor(const CommandLineRequest& request) {
 ArmKind armKindOf(const CommandLineRequest& request) {
     if (request.after)
         return ArmKind::ProgramEnd;
+    if (request.idleMinutes)
+        return ArmKind::Idle;
     return request.daily ? ArmKind::DailyTime : ArmKind::Time;
 }
 

@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Services s = fakes.services();
     qt::QtToolkit toolkit(clock);
-    ClockWindow form(toolkit, {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs,
-                               s.diagnostics, s.notices, s.session, s.loginStart, s.programs});
+    ClockWindow form(toolkit,
+                     {clock, s.keys, s.powerOff, s.systemTime, s.settings, s.dialogs, s.diagnostics,
+                      s.notices, s.session, s.loginStart, s.programs, s.idle});
     if (!toolkit.load())
         return 1;
     SecondPaints paints(form, *static_cast<qt::QtPictureBox*>(toolkit.widgetNamed("dial")));

@@ -28,7 +28,7 @@ struct BenchWindow {
         Services s = fakes.services();
         Services withClock{clockToUse, s.keys,       s.powerOff,    s.systemTime,
                            s.settings, s.dialogs,    s.diagnostics, s.notices,
-                           s.session,  s.loginStart, s.programs};
+                           s.session,  s.loginStart, s.programs,    s.idle};
         form = std::make_unique<ClockWindow>(toolkit, withClock);
         toolkit.load();
         // Stop the window's own timers: the benchmark calls the handlers itself.

@@ -12,6 +12,8 @@ constexpr std::int64_t ArmedBit = 2;
 constexpr int ActionShift = 2;
 constexpr std::int64_t ActionMask = 7;
 constexpr std::int64_t DailyBit = 32;
+// Armed for minutes without input, which the minute's place then holds.
+constexpr std::int64_t IdleBit = 64;
 constexpr int MinuteShift = 8;
 constexpr std::int64_t MinuteMask = 0x7FF;
 // The process whose end is awaited, where the minute would be.
@@ -23,6 +25,8 @@ std::int64_t encodeClockState(const ClockState& state) {
                           (static_cast<std::int64_t>(state.action) << ActionShift);
     if (const auto minute = typedShutdownMinute(state.shutdownTime); state.armed && minute)
         answer |= static_cast<std::int64_t>(*minute) << MinuteShift;
+    if (state.armed && state.idleMinutes > 0 && state.idleMinutes < 24 * 60)
+        answer |= IdleBit | (static_cast<std::int64_t>(state.idleMinutes) << MinuteShift);
     if (state.armed && state.programPid > 0)
         answer |= static_cast<std::int64_t>(state.programPid) << PidShift;
     return answer;
@@ -40,7 +44,9 @@ std::optional<ClockState> decodeClockState(std::int64_t answer) {
     state.action = AllActions[action];
     state.daily = (answer & DailyBit) != 0;
     state.programPid = static_cast<int>(pid);
-    if (state.armed && !state.programPid)
+    if (answer & IdleBit)
+        state.idleMinutes = static_cast<int>(minute);
+    else if (state.armed && !state.programPid)
         state.shutdownTime = shutdownTimeText(static_cast<int>(minute));
     return state;
 }

@@ -17,6 +17,8 @@ struct ClockState {
     // name, as it can be shown, where the way the state came knows it.
     int programPid = 0;
     std::string programName = {};
+    // Armed for this many minutes without key or pointer input (0: none).
+    int idleMinutes = 0;
     bool operator==(const ClockState&) const = default;
 };
 
@@ -26,6 +28,8 @@ inline std::string stateCaption(const ClockState& state) {
         return text::NothingArmed;
     if (state.programPid)
         return text::awaitingProgramCaption(state.programName, state.programPid, state.action);
+    if (state.idleMinutes)
+        return text::awaitingIdleCaption(state.idleMinutes, state.action);
     return text::armedCaption(state.shutdownTime, state.action, state.daily);
 }
 

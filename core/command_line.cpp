@@ -4,7 +4,10 @@
 #include "countdown.h"
 #include "italian_texts.h"
 #include "outside_text.h"
+#include "shutdown_request.h"
 #include "time_text.h"
+
+#include <algorithm>
 
 namespace nuvra {
 
@@ -31,7 +34,7 @@ bool allDigits(const std::string& s) {
 
 CommandLineRequest parseArguments(const std::vector<std::string>& args) {
     CommandLineRequest request;
-    std::string armOption;  // --at, --in or --after, once one is given
+    std::string armOption;  // --at, --in, --after or --idle, once one is given
     std::string soleOption; // --cancel or --status, once one is given
     bool actionGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -59,7 +62,8 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             soleOption = arg;
             continue;
         }
-        if (arg != "--at" && arg != "--in" && arg != "--after" && arg != "--action")
+        if (arg != "--at" && arg != "--in" && arg != "--after" && arg != "--idle" &&
+            arg != "--action")
             return refused(text::unknownOption(arg));
         if (i + 1 == args.size())
             return refused(text::missingValue(arg));
@@ -86,6 +90,10 @@ CommandLineRequest parseArguments(const std::vector<std::string>& args) {
             request.after = readProgramChoice(value);
             if (!request.after)
                 return refused(text::invalidProgramChoice(shownOutsideText(value)));
+        } else if (arg == "--idle") {
+            request.idleMinutes = readIdleMinutes(value);
+            if (!request.idleMinutes)
+                return refused(text::invalidIdleMinutes(value));
         } else {
             // Appended, not "+" + value: GCC 12's -Wrestrict misreads that at -O3.
             std::string countdown(1, '+');

@@ -12,8 +12,9 @@ namespace nuvra {
 // What the program was asked on its command line, read once here.
 struct CommandLineRequest {
     enum class Action {
-        Run,    // the clock, or the running one raised
-        Arm,    // the clock armed for `armText` or `after`, the running one or a fresh one
+        Run, // the clock, or the running one raised
+        Arm, // the clock armed for `armText`, `after` or `idleMinutes`, the running one or a fresh
+             // one
         Cancel, // the running clock disarmed
         Status, // what the running clock is armed for
         Help,
@@ -28,6 +29,9 @@ struct CommandLineRequest {
     std::string armText;
     // For Action::Arm, in place of `armText`: the program whose end brings the action (--after).
     std::optional<ProgramChoice> after;
+    // For Action::Arm on inactivity (--idle), in place of `armText`: the minutes without key or
+    // pointer input, 1 to 1439, after which the action comes.
+    std::optional<int> idleMinutes;
     // For Action::Arm: the action this arming brings; nothing for the one in the menu.
     std::optional<ShutdownAction> shutdownAction;
     // For Action::Arm with --at: the time is kept and armed again every day.

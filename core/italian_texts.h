@@ -23,6 +23,10 @@ inline constexpr const char* DailyItem = "Ogni &giorno";
 inline constexpr const char* ProgramEndItem = "&Quando termina un programma...";
 inline constexpr const char* ChooseProgramPrompt =
     "Il programma alla cui fine, dopo un minuto di avviso, viene l'azione scelta:";
+inline constexpr const char* IdleItem = "Dopo N minuti di i&nattività...";
+inline constexpr const char* IdleMinutesPrompt =
+    "Dopo quanti minuti senza usare tastiera o mouse (da 1 a 1439)? Un minuto di avviso precede "
+    "l'azione scelta.";
 inline constexpr const char* NoProgramsRunning = "Nessun tuo programma è in esecuzione.";
 // A program in the list to choose from: its name, its process number, its window's title.
 inline std::string programItem(const std::string& name, int pid, const std::string& title) {
@@ -258,8 +262,8 @@ inline std::string programsNotListed(const std::string& reason) {
 
 // The command line and the start.
 inline constexpr const char* Usage =
-    "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI | --after PROGRAMMA]\n"
-    "           [--action AZIONE]\n"
+    "Uso: nuvra [--simulate] [--at HH:MM [--daily] | --in MINUTI | --after PROGRAMMA |\n"
+    "            --idle MINUTI] [--action AZIONE]\n"
     "       nuvra --cancel | --status\n"
     "       nuvra --autostart [--simulate]\n"
     "\n"
@@ -275,7 +279,9 @@ inline constexpr const char* Usage =
     "  --after PROGRAMMA programma lo spegnimento alla fine di quel tuo programma\n"
     "                    (il numero del processo, o il nome se uno solo è in\n"
     "                    esecuzione); un avviso lo precede di un minuto\n"
-    "  --action AZIONE   con --at, --in o --after: poweroff, reboot, suspend, hibernate,\n"
+    "  --idle MINUTI     programma lo spegnimento dopo MINUTI minuti (da 1 a 1439) senza\n"
+    "                    usare tastiera o mouse; un avviso lo precede di un minuto\n"
+    "  --action AZIONE   con --at, --in, --after o --idle: poweroff, reboot, suspend, hibernate,\n"
     "                    logout o lock\n"
     "                    (altrimenti quella scelta nel menu Azione)\n"
     "  --cancel          annulla lo spegnimento programmato, anche quello di ogni giorno\n"
@@ -303,12 +309,15 @@ inline std::string conflictingOptions(const std::string& first, const std::strin
 inline std::string invalidCountdown(const std::string& minutes) {
     return "minuti non validi: " + minutes + " (un numero intero da 1 a 1439)";
 }
+inline std::string invalidIdleMinutes(const std::string& minutes) {
+    return "minuti di inattività non validi: " + minutes + " (un numero intero da 1 a 1439)";
+}
 inline std::string unknownAction(const std::string& action) {
     return "azione sconosciuta: " + action +
            " (poweroff, reboot, suspend, hibernate, logout o lock)";
 }
 inline std::string actionWithoutTime() {
-    return "l'opzione --action va usata con --at, --in o --after";
+    return "l'opzione --action va usata con --at, --in, --after o --idle";
 }
 inline std::string invalidProgramChoice(const std::string& program) {
     return "programma non valido: " + program +

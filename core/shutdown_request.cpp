@@ -5,6 +5,8 @@
 #include "outside_text.h"
 #include "time_text.h"
 
+#include <algorithm>
+
 namespace nuvra {
 
 int ShutdownRequest::shutdownMinute(const LocalDateTime& now) const {
@@ -53,6 +55,40 @@ ShutdownRequestReading readShutdownRequest(std::string_view time, std::string_vi
         return reading;
     }
     reading.request = request;
+    return reading;
+}
+
+std::optional<int> readIdleMinutes(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.empty() || digits.size() > 4)
+        return std::nullopt;
+    int minutes = 0;
+    for (const char digit : digits)
+        minutes = minutes * 10 + (digit - '0');
+    if (minutes > 1439)
+        return std::nullopt;
+    return minutes;
+}
+
+IdleRequestReading readIdleRequest(std::string_view minutes, std::string_view action) {
+    IdleRequestReading reading;
+    if (minutes.size() > LongestRequestText || action.size() > LongestRequestText) {
+        reading.refusal = text::RequestTooLong;
+        return reading;
+    }
+    const ActionReading named = readAction(action);
+    if (!named.refusal.empty()) {
+        reading.refusal = named.refusal;
+        return reading;
+    }
+    const auto read = readIdleMinutes(minutes);
+    if (!read) {
+        reading.refusal = text::invalidIdleMinutes(shownOutsideText(minutes));
+        return reading;
+    }
+    reading.request = IdleRequest{*read, named.action};
     return reading;
 }
 

@@ -54,4 +54,21 @@ struct ProgramRequestReading {
 // `program` as readProgramChoice takes it; `action` as for readShutdownRequest.
 ProgramRequestReading readProgramRequest(std::string_view program, std::string_view action = {});
 
+// Minutes without key or pointer input: digits only, leading zeros allowed, 1 to 1439 (less
+// than a day). Nothing for any other text.
+std::optional<int> readIdleMinutes(std::string_view text);
+
+// An arming for the user's idleness: the minutes, and the action when one is named.
+struct IdleRequest {
+    int minutes = 0;
+    std::optional<ShutdownAction> action;
+};
+
+struct IdleRequestReading {
+    std::optional<IdleRequest> request;
+    std::string refusal;
+};
+
+IdleRequestReading readIdleRequest(std::string_view minutes, std::string_view action = {});
+
 } // namespace nuvra

@@ -168,6 +168,12 @@ public:
     void sleepRetryTick(const LocalDateTime& now);
 
     ShutdownStage stage() const { return m_stage; }
+    // The minutes of idleness awaited, until they have come and the action with them.
+    std::optional<int> awaitedIdleMinutes() const {
+        return m_stage == ShutdownStage::AwaitingIdle || m_stage == ShutdownStage::FinalMinute
+                   ? m_idleMinutes
+                   : std::nullopt;
+    }
     // The program whose end is awaited, until it has come and the action with it.
     const RunningProgram* awaitedProgram() const {
         return m_program && (m_stage == ShutdownStage::AwaitingProgram ||

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config lld
-    qt6-base-dev libgl-dev libxtst-dev libx11-dev libxcb1-dev libxcb-render0-dev
+    qt6-base-dev libgl-dev libxtst-dev libxss-dev libx11-dev libxcb1-dev libxcb-render0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
 )

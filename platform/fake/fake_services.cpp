@@ -15,11 +15,12 @@ FakeServices::FakeServices(VirtualTime& time, HandlerDispatch& dispatch)
     m_settings.owner = m_dialogs.owner = m_diagnostics.owner = m_notices.owner = this;
     m_loginStart.owner = this;
     m_programs.owner = this;
+    m_idle.owner = this;
 }
 
 Services FakeServices::services() {
     return {m_clock,       m_keys,    m_powerOff, m_systemTime, m_settings, m_dialogs,
-            m_diagnostics, m_notices, session,    m_loginStart, m_programs};
+            m_diagnostics, m_notices, session,    m_loginStart, m_programs, m_idle};
 }
 
 void FakeServices::record(const std::string& kind, const std::string& text) {
@@ -102,6 +103,14 @@ void FakeServices::NoticesImpl::withdrawWarning() {
 void FakeServices::NoticesImpl::disarmed() {
     warningShown = false;
     owner->recordNotice("disarmed", "");
+}
+
+std::chrono::milliseconds FakeServices::IdleImpl::idleFor() {
+    const std::int64_t now = owner->m_time.elapsedMs();
+    owner->idleAskedAtMs.push_back(now);
+    if (owner->failIdle)
+        throw PlatformError(*owner->failIdle);
+    return std::chrono::milliseconds(std::max<std::int64_t>(0, now - owner->lastInputMs));
 }
 
 void FakeServices::KeysImpl::typeStrokes(const KeySequence& keys, bool wait) {

@@ -8,6 +8,8 @@
 #include "trace.h"
 #include "virtual_time.h"
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,6 +95,17 @@ public:
     bool endProgram(int pid);
     // The program watched, while a watch is on.
     std::optional<int> watchedPid() const { return m_programs.watched; }
+    // The user's key and pointer input, in virtual time: the idle time is the virtual time
+    // since the last input, which is the start of the test until a test says otherwise (a
+    // negative time for a user already idle then).
+    std::int64_t lastInputMs = 0;
+    // The user touches a key or the pointer now.
+    void simulateInput() { lastInputMs = m_time.elapsedMs(); }
+    // Why the idle time cannot be known, when it cannot.
+    std::optional<std::string> failIdle;
+    // The virtual times the idle time was asked at: it is to be asked rarely, never polled.
+    std::vector<std::int64_t> idleAskedAtMs;
+
     // The user answers the notice shown: "Disattiva", "Rimanda di 10 minuti", or a click on it.
     // False when no notice is there to answer.
     bool pressDisarmOnNotice();
@@ -144,6 +157,11 @@ private:
         void report(const std::string& line) override { owner->diagnostics.push_back(line); }
     };
 
+    struct IdleImpl : IdleTime {
+        FakeServices* owner;
+        std::chrono::milliseconds idleFor() override;
+    };
+
     struct NoticesImpl : ShutdownNotices {
         FakeServices* owner;
         Handler disarm;
@@ -189,6 +207,7 @@ private:
     NoticesImpl m_notices;
     LoginStartImpl m_loginStart;
     ProgramsImpl m_programs;
+    IdleImpl m_idle;
     std::ostringstream m_ownErrors;
     HandlerDispatch m_ownDispatch{m_ownErrors};
     HandlerDispatch& m_dispatch;

@@ -84,6 +84,8 @@ void DBusSingleInstance::publish(const ClockState& state) {
         changed.insert(QStringLiteral("ProgramPid"), state.programPid);
     if (state.programName != m_state.programName)
         changed.insert(QStringLiteral("ProgramName"), QString::fromStdString(state.programName));
+    if (state.idleMinutes != m_state.idleMinutes)
+        changed.insert(QStringLiteral("IdleMinutes"), state.idleMinutes);
     m_state = state;
     if (!m_registered)
         return;
@@ -124,6 +126,10 @@ void DBusSingleInstance::ArmDaily(const QString& time, const QString& action) {
 
 void DBusSingleInstance::ArmAfterProgram(const QString& program, const QString& action) {
     arm(program, action, ArmKind::ProgramEnd);
+}
+
+void DBusSingleInstance::ArmAfterIdle(const QString& minutes, const QString& action) {
+    arm(minutes, action, ArmKind::Idle);
 }
 
 void DBusSingleInstance::arm(const QString& what, const QString& action, ArmKind kind) {
@@ -179,6 +185,7 @@ public:
                                    ArmKind kind) override {
         const QString method = kind == ArmKind::DailyTime    ? QStringLiteral("ArmDaily")
                                : kind == ArmKind::ProgramEnd ? QStringLiteral("ArmAfterProgram")
+                               : kind == ArmKind::Idle       ? QStringLiteral("ArmAfterIdle")
                                                              : QStringLiteral("Arm");
         const QDBusMessage reply =
             call(method, {QString::fromStdString(what), QString::fromStdString(action)}, false);
@@ -204,6 +211,7 @@ public:
                 .value_or(ShutdownAction::PowerOff);
         state.daily = properties.value(QStringLiteral("Daily")).toBool();
         state.programPid = properties.value(QStringLiteral("ProgramPid")).toInt();
+        state.idleMinutes = properties.value(QStringLiteral("IdleMinutes")).toInt();
         // Shown on the caller's terminal: taken as text that can be shown, whatever came.
         state.programName = shownOutsideText(
             properties.value(QStringLiteral("ProgramName")).toString().toStdString());

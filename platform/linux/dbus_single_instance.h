@@ -35,6 +35,7 @@ class DBusSingleInstance : public QObject, protected QDBusContext, public Single
     Q_PROPERTY(bool Daily READ daily)
     Q_PROPERTY(int ProgramPid READ programPid)
     Q_PROPERTY(QString ProgramName READ programName)
+    Q_PROPERTY(int IdleMinutes READ idleMinutes)
 
 public:
     // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
@@ -55,6 +56,7 @@ public:
     bool daily() const { return m_state.daily; }
     int programPid() const { return m_state.programPid; }
     QString programName() const { return QString::fromStdString(m_state.programName); }
+    int idleMinutes() const { return m_state.idleMinutes; }
 
 public slots:
     void Arm(const QString& time, const QString& action);
@@ -62,6 +64,8 @@ public slots:
     void ArmDaily(const QString& time, const QString& action);
     // Armed for the end of `program`, its process number or its name.
     void ArmAfterProgram(const QString& program, const QString& action);
+    // Armed for `minutes` without key or pointer input.
+    void ArmAfterIdle(const QString& minutes, const QString& action);
     void Disarm();
     void Show();
 

@@ -1,8 +1,8 @@
 // The Linux platform: Qt Widgets for the window, XTest for keys (the desktop portal on Wayland
 // sessions, XTest where no portal offers a remote desktop), systemd-logind for switching off,
 // systemd-timedated for the clock, QSettings for the settings, an XDG autostart entry for the
-// start at login. With --simulate the services that act on the machine are replaced by ones that
-// print what they would do.
+// start at login, the X server or the desktop for the user's idle time. With --simulate the
+// services that act on the machine are replaced by ones that print what they would do.
 
 #include "core/italian_texts.h"
 #include "dbus_single_instance.h"
@@ -23,6 +23,8 @@
 #include "platform/runtime/stderr_diagnostics.h"
 #include "platform/simulated/simulated_services.h"
 #include "portal_key_typer.h"
+#include "session_idle_time.h"
+#include "session_kind.h"
 #include "system_clock.h"
 #include "termination_signals.h"
 #include "time_zone_changes.h"
@@ -36,9 +38,7 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 
 namespace nuvra {
 
@@ -63,13 +63,6 @@ public:
 private:
     qt::QtToolkit& m_toolkit;
 };
-
-// Native Wayland windows take keys only through the desktop portal; XTEST reaches X11 ones.
-bool waylandSession() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    return (display && *display) || (type && std::string_view(type) == "wayland");
-}
 
 // On a Wayland session the simulation asks the portal once, at start, which way the keys would
 // take; the real program finds out when it is armed.
@@ -98,6 +91,8 @@ public:
     LinuxPlatform(bool simulate, int& argc, char** argv)
         : m_kind(simulate ? ClockKind::Simulated : ClockKind::Real), m_app(argc, argv),
           m_toolkit(m_clock), m_windowDialogs(m_toolkit) {
+        // Native Wayland windows take keys only through the desktop portal; XTEST reaches X11
+        // ones.
         const bool wayland = waylandSession();
         if (simulate) {
             m_simulated = std::make_unique<SimulatedMachine>(
@@ -128,9 +123,9 @@ public:
     Services services() override {
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session,
-                                         m_programs);
+                                         m_programs, m_idle);
         return {m_clock,       *m_keys,   *m_powerOff, *m_systemTime, m_settings, m_dialogs,
-                m_diagnostics, m_notices, m_session,   m_loginStart,  m_programs};
+                m_diagnostics, m_notices, m_session,   m_loginStart,  m_programs, m_idle};
     }
     void finish() override {
         if (m_logind)
@@ -166,6 +161,7 @@ private:
     XdgAutostart m_loginStart;
     // Only watches: the simulation uses it as it is.
     PidfdProgramWatch m_programs{m_toolkit.dispatch()};
+    SessionIdleTime m_idle{QDBusConnection::sessionBus()};
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "diagnostics.h"
 #include "dialogs.h"
+#include "idle_time.h"
 #include "key_typer.h"
 #include "login_start.h"
 #include "power_control.h"
@@ -28,6 +29,7 @@ struct Services {
     SingleInstance& session;
     LoginStart& loginStart;
     ProgramWatch& programs;
+    IdleTime& idle;
 };
 
 } // namespace nuvra

@@ -16,9 +16,9 @@
 namespace nuvra {
 
 // What an arming from another start is for, and so what its text says: a time of day or a
-// countdown, as the box takes them; a time of day kept for every day; or the program, its
-// process number or its name, whose end brings the action.
-enum class ArmKind { Time, DailyTime, ProgramEnd };
+// countdown, as the box takes them; a time of day kept for every day; the program, its process
+// number or its name, whose end brings the action; or the minutes without key or pointer input.
+enum class ArmKind { Time, DailyTime, ProgramEnd, Idle };
 
 // Arms for `what` of `kind` and `action` (a stored action's name, or empty for the one chosen
 // in the menu), both as the caller sent them; returns the refusal, in Italian, or nothing once

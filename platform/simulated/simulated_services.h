@@ -41,11 +41,11 @@ public:
                      std::function<std::string(const KeySequence&)> keyRoute = nullptr)
         : m_clock(clock), m_shown(shown), m_keyRoute(std::move(keyRoute)) {}
     // A platform's services, with this machine in place of the one they would act on. The
-    // programs are the platform's own: watching them changes nothing.
+    // programs and the idle time are the platform's own: they only watch and read.
     Services services(SettingsStore& settings, Dialogs& dialogs, Diagnostics& diagnostics,
-                      SingleInstance& session, ProgramWatch& programs) {
+                      SingleInstance& session, ProgramWatch& programs, IdleTime& idle) {
         return {m_clock,     *this, *this,   *this,        settings, dialogs,
-                diagnostics, *this, session, m_loginStart, programs};
+                diagnostics, *this, session, m_loginStart, programs, idle};
     }
 
     void typeStrokes(const KeySequence& keys, bool wait) override;

@@ -51,6 +51,7 @@ public:
         m_replies.refusal.clear();
         const ClockRequest request = kind == ArmKind::DailyTime    ? ClockRequest::ArmDaily
                                      : kind == ArmKind::ProgramEnd ? ClockRequest::ArmAfterProgram
+                                     : kind == ArmKind::Idle       ? ClockRequest::ArmAfterIdle
                                                                    : ClockRequest::Arm;
         const LRESULT answer = send(request, armRequestText(what, action));
         if (answer == static_cast<LRESULT>(ClockAnswer::Refused))

@@ -93,14 +93,16 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
     const auto kind = static_cast<ClockRequest>(request.dwData);
     // A handler of the clock's is running and turned the message loop (a wait for typed keys):
     // the caller asks again once it has ended, rather than the request running inside it.
-    if (m_dispatch.wouldWait() && (kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
-                                   kind == ClockRequest::ArmAfterProgram ||
-                                   kind == ClockRequest::Disarm || kind == ClockRequest::Show))
+    const bool arming = kind == ClockRequest::Arm || kind == ClockRequest::ArmDaily ||
+                        kind == ClockRequest::ArmAfterProgram || kind == ClockRequest::ArmAfterIdle;
+    if (m_dispatch.wouldWait() &&
+        (arming || kind == ClockRequest::Disarm || kind == ClockRequest::Show))
         return static_cast<LRESULT>(ClockAnswer::Busy);
     switch (kind) {
     case ClockRequest::Arm:
     case ClockRequest::ArmDaily:
     case ClockRequest::ArmAfterProgram:
+    case ClockRequest::ArmAfterIdle:
         if (!isReplyWindow(caller))
             return 0;
         if (request.cbData > LongestRequest)
@@ -108,6 +110,7 @@ LRESULT ChannelSingleInstance::answer(HWND caller, const COPYDATASTRUCT& request
         return arm(caller, std::string(static_cast<const char*>(request.lpData), request.cbData),
                    kind == ClockRequest::ArmDaily          ? ArmKind::DailyTime
                    : kind == ClockRequest::ArmAfterProgram ? ArmKind::ProgramEnd
+                   : kind == ClockRequest::ArmAfterIdle    ? ArmKind::Idle
                                                            : ArmKind::Time);
     case ClockRequest::Disarm:
         return done(m_dispatch.run(m_disarm));

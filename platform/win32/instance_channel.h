@@ -24,7 +24,8 @@ inline constexpr const wchar_t* ClockRepliesClass = L"NuvraClockReplies";
 
 // In dwData. Arm's data is the time as typed, a NUL, then the action's stored name (empty for
 // the one chosen in the menu); ArmDaily's the same, for a time armed every day, and
-// ArmAfterProgram's with the program's number or name for the time; the others carry none. A
+// ArmAfterProgram's with the program's number or name for the time, ArmAfterIdle's with the
+// minutes without input; the others carry none. A
 // refusal sent back is UTF-8 text under RefusalReply.
 enum class ClockRequest : ULONG_PTR {
     Arm = 0x4E560001,
@@ -34,6 +35,7 @@ enum class ClockRequest : ULONG_PTR {
     RefusalReply,
     ArmDaily,
     ArmAfterProgram,
+    ArmAfterIdle,
 };
 
 // The LRESULT of Arm, Disarm and Show; 0 (what a window that does not know the request

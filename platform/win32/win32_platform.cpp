@@ -1,14 +1,15 @@
 // The Windows platform: the Win32 window, SendInput for keys, ExitWindowsEx for switching off,
 // SetLocalTime for the clock, the registry for the settings and the start at login (its Run
-// value), a notification-area icon for the warnings before the switch-off, a message-only window
-// through which other starts of the program reach the clock. With --simulate the services that
-// act on the machine are replaced by ones that print what they would do, and the warnings are
-// printed too.
+// value), GetLastInputInfo for the user's idle time, a notification-area icon for the warnings
+// before the switch-off, a message-only window through which other starts of the program reach the
+// clock. With --simulate the services that act on the machine are replaced by ones that print what
+// they would do, and the warnings are printed too.
 
 #include "channel_running_instance.h"
 #include "channel_single_instance.h"
 #include "exit_windows_power_off.h"
 #include "key_marker_wait.h"
+#include "last_input_idle_time.h"
 #include "local_clock.h"
 #include "local_time_setter.h"
 #include "platform/platform.h"
@@ -48,9 +49,9 @@ public:
     Services services() override {
         if (m_simulated)
             return m_simulated->services(m_settings, m_dialogs, m_diagnostics, m_session,
-                                         m_programs);
+                                         m_programs, m_idle);
         return {m_clock,       *m_keys,       *m_powerOff, *m_systemTime, m_settings, m_dialogs,
-                m_diagnostics, m_trayNotices, m_session,   m_loginStart,  m_programs};
+                m_diagnostics, m_trayNotices, m_session,   m_loginStart,  m_programs, m_idle};
     }
     // ExitWindowsEx answers at once: nothing is left in flight when the window has closed.
     void finish() override {}
@@ -68,6 +69,7 @@ private:
     win32::ChannelSingleInstance m_session{m_toolkit.dispatch(), m_diagnostics, m_kind};
     // Only watches: the simulation uses it as it is.
     win32::Win32ProgramWatch m_programs{m_toolkit.dispatch()};
+    win32::LastInputIdleTime m_idle;
     std::unique_ptr<SimulatedMachine> m_simulated;
     std::unique_ptr<KeyStrokeTyper> m_keys;
     std::unique_ptr<PowerControl> m_powerOff;

@@ -15,7 +15,8 @@ TEST(ClockChannelCodec, AStateGoesAndComesBackAsItWas) {
               ClockState{true, "23:59", action}, ClockState{true, "07:30", action, true},
               // A program's end: its number comes, its name does not.
               ClockState{true, "", action, false, 4711, ""},
-              ClockState{true, "", action, false, 0x7FFFFFFF, ""}}) {
+              ClockState{true, "", action, false, 0x7FFFFFFF, ""},
+              ClockState{true, "", action, false, 0, "", 1439}}) {
             SCOPED_TRACE(storedActionName(action) + (" " + state.shutdownTime));
             EXPECT_EQ(decodeClockState(encodeClockState(state)), state);
         }

@@ -18,6 +18,7 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         bool simulate = false;
         bool daily = false;
         std::optional<ProgramChoice> after = {};
+        std::optional<int> idleMinutes = {};
     };
     const Case cases[] = {
         {{}, Action::Run},
@@ -59,6 +60,24 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
          true,
          false,
          ProgramChoice{0, "Web Content"}},
+        // Inactivity: whole minutes, leading zeros as --in takes them; no box text.
+        {{"--idle", "30"}, Action::Arm, "", {}, false, false, {}, 30},
+        {{"--idle", "0001", "--action", "suspend"},
+         Action::Arm,
+         "",
+         ShutdownAction::Suspend,
+         false,
+         false,
+         {},
+         1},
+        {{"--action", "lock", "--simulate", "--idle", "1439"},
+         Action::Arm,
+         "",
+         ShutdownAction::Lock,
+         true,
+         false,
+         {},
+         1439},
     };
     for (const Case& c : cases) {
         const CommandLineRequest request = parseArguments(c.args);
@@ -69,6 +88,7 @@ TEST(CommandLine, EachArgumentListGivesOneRequest) {
         EXPECT_EQ(request.simulate, c.simulate);
         EXPECT_EQ(request.daily, c.daily);
         EXPECT_EQ(request.after, c.after);
+        EXPECT_EQ(request.idleMinutes, c.idleMinutes);
         EXPECT_EQ(request.error, "");
     }
 }
@@ -94,7 +114,7 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--in", "-5"}, "minuti non validi: -5 (un numero intero da 1 a 1439)"},
         {{"--at", "22:00", "--action", "halt"},
          "azione sconosciuta: halt (poweroff, reboot, suspend, hibernate, logout o lock)"},
-        {{"--action", "reboot"}, "l'opzione --action va usata con --at, --in o --after"},
+        {{"--action", "reboot"}, "l'opzione --action va usata con --at, --in, --after o --idle"},
         {{"--at", "22:00", "--in", "5"}, "le opzioni --at e --in non vanno insieme"},
         {{"--at", "22:00", "--at", "23:00"}, "le opzioni --at e --at non vanno insieme"},
         {{"--at", "22:00", "--action", "reboot", "--action", "suspend"},
@@ -118,6 +138,24 @@ TEST(CommandLine, RefusesInItalianSayingWhy) {
         {{"--after", "1", "--after", "2"}, "le opzioni --after e --after non vanno insieme"},
         {{"--after", "firefox", "--cancel"}, "le opzioni --after e --cancel non vanno insieme"},
         {{"--status", "--after", "firefox"}, "le opzioni --after e --status non vanno insieme"},
+        {{"--idle"}, "manca il valore dell'opzione --idle"},
+        {{"--idle", "0"}, "minuti di inattività non validi: 0 (un numero intero da 1 a 1439)"},
+        {{"--idle", "000"}, "minuti di inattività non validi: 000 (un numero intero da 1 a 1439)"},
+        {{"--idle", "1440"},
+         "minuti di inattività non validi: 1440 (un numero intero da 1 a 1439)"},
+        {{"--idle", "99999999999999999999"},
+         "minuti di inattività non validi: 99999999999999999999 (un numero intero da 1 a 1439)"},
+        {{"--idle", ""}, "minuti di inattività non validi:  (un numero intero da 1 a 1439)"},
+        {{"--idle", "+5"}, "minuti di inattività non validi: +5 (un numero intero da 1 a 1439)"},
+        {{"--idle", "-5"}, "minuti di inattività non validi: -5 (un numero intero da 1 a 1439)"},
+        {{"--idle", " 5"}, "minuti di inattività non validi:  5 (un numero intero da 1 a 1439)"},
+        {{"--idle", "1:30"},
+         "minuti di inattività non validi: 1:30 (un numero intero da 1 a 1439)"},
+        {{"--idle", "5", "--at", "22:00"}, "le opzioni --idle e --at non vanno insieme"},
+        {{"--in", "5", "--idle", "5"}, "le opzioni --in e --idle non vanno insieme"},
+        {{"--idle", "5", "--idle", "6"}, "le opzioni --idle e --idle non vanno insieme"},
+        {{"--idle", "5", "--cancel"}, "le opzioni --idle e --cancel non vanno insieme"},
+        {{"--status", "--idle", "5"}, "le opzioni --idle e --status non vanno insieme"},
     };
     for (const Case& c : cases) {
         const CommandLineRequest request = parseArguments(c.args);

@@ -25,6 +25,15 @@ std::optional<std::string> whyNoPrivateSystemBus() {
     return std::nullopt;
 }
 
+std::optional<std::string> whyNoPrivateSessionBus() {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray privateHome = qgetenv("HOME_FOR_TESTS");
+    if (address.isEmpty() || privateHome.isEmpty() || !address.contains(privateHome))
+        return "DBUS_SESSION_BUS_ADDRESS is not the private session bus of "
+               "scripts/with-test-session.sh; these tests run only on that one";
+    return std::nullopt;
+}
+
 bool nameIsOwned(const QString& name) {
     return QDBusConnection::systemBus().interface()->isServiceRegistered(name).value();
 }
@@ -89,6 +98,12 @@ std::unique_ptr<StandIn> StandIn::sessionManager(const QString& desktop) {
     return std::unique_ptr<StandIn>(
         new StandIn(NUVRA_SESSION_MANAGER_STAND_IN, {"--desktop", desktop},
                     desktop == "gnome" ? "org.gnome.SessionManager" : "org.kde.Shutdown"));
+}
+
+std::unique_ptr<StandIn> StandIn::idleMonitor(const QString& desktop, const QString& idle) {
+    return std::unique_ptr<StandIn>(new StandIn(
+        NUVRA_IDLE_MONITOR_STAND_IN, {"--desktop", desktop, "--idle", idle},
+        desktop == "gnome" ? "org.gnome.Mutter.IdleMonitor" : "org.freedesktop.ScreenSaver"));
 }
 
 void StandIn::command(const std::string& line) {

@@ -25,6 +25,10 @@ namespace nuvra::test {
 // private bus (as scripts/with-test-session.sh provides), never the machine's own.
 std::optional<std::string> whyNoPrivateSystemBus();
 
+// The same for the session bus: the private one of scripts/with-test-session.sh, never the
+// user's own.
+std::optional<std::string> whyNoPrivateSessionBus();
+
 // Skips every test of a fixture when there is no private system bus.
 class PrivateSystemBusTest : public ::testing::Test {
 protected:
@@ -70,6 +74,10 @@ public:
     // nuvra_session_manager_stand_in on the session's private session bus, as GNOME's ("gnome")
     // or KDE's ("kde") session manager.
     static std::unique_ptr<StandIn> sessionManager(const QString& desktop);
+    // nuvra_idle_monitor_stand_in on the session's private session bus, as GNOME's ("gnome") or
+    // KDE's ("kde") count of the idle time, answering `idle` (milliseconds, "refuse" or
+    // "silent").
+    static std::unique_ptr<StandIn> idleMonitor(const QString& desktop, const QString& idle);
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;

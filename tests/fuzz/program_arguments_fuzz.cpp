@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     fuzz::check((request.action == Action::Error) == !request.error.empty(),
                 "an error, and only an error, says what was wrong", input);
     fuzz::check((request.action == Action::Arm) ==
-                    (request.armText.empty() != !request.after.has_value()),
-                "an arming, and only an arming, carries the box's text or else a program", input);
+                    (int{!request.armText.empty()} + int{request.after.has_value()} +
+                         int{request.idleMinutes.has_value()} ==
+                     1),
+                "an arming, and only an arming, carries one of the box's text, a program or "
+                "minutes of inactivity",
+                input);
     if (request.after) {
         const ProgramChoice& after = *request.after;
         fuzz::check((after.pid > 0) == after.name.empty(), "a program by its number or its name",
@@ -36,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                         after,
                     "the program chosen reads back as itself", input);
     }
-    if (request.action == Action::Arm && !request.after) {
+    if (request.idleMinutes)
+        fuzz::check(*request.idleMinutes >= 1 && *request.idleMinutes <= 1439,
+                    "minutes of inactivity are less than a day", input);
+    if (request.action == Action::Arm && !request.armText.empty()) {
         const ShutdownRequestReading reading = readShutdownRequest(
             request.armText,
             request.shutdownAction ? storedActionName(*request.shutdownAction) : "");

@@ -52,7 +52,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 depended=" $(sed -e 's/ ([^)]*)//g; s/,/ /g' <<<"$depends") "
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libx11-6 \
-               libxtst6; do
+               libxtst6 libxss1; do
     [[ "$depended" == *" $library "* ]] || fail "Depends lacks $library: $depends"
 done
 for name in Maintainer Section Priority Homepage Description Installed-Size; do
