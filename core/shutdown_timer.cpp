@@ -363,10 +363,12 @@ bool ShutdownTimer::armAfterIdle(int minutes, std::optional<ShutdownAction> acti
                                  const LocalDateTime& now) {
     if (m_stage == S::Ended)
         return false;
+    // Each due moment is set before the stage that reads it is entered: the window's timer is
+    // aimed as the stage is.
+    m_dueMs = wallMs(now); // looked at once
     armAwaiting(S::AwaitingIdle, action);
     m_program.reset();
     m_idleMinutes = minutes;
-    m_dueMs = wallMs(now); // looked at once
     m_actions.showAwaiting(text::awaitingIdleCaption(minutes, m_action), m_action);
     return true;
 }
@@ -384,9 +386,9 @@ void ShutdownTimer::idleCheckTick(const LocalDateTime& now) {
 }
 
 void ShutdownTimer::startFinalMinute(const LocalDateTime& now) {
-    enter(S::FinalMinute);
     m_finalMinuteFromMs = wallMs(now);
     m_dueMs = m_finalMinuteFromMs + FinalMinuteMs;
+    enter(S::FinalMinute);
     m_actions.warn(shutdownWarning(shutdownTimeText(minuteOfDayAt(m_dueMs)), 1, m_action));
 }
 
@@ -398,9 +400,9 @@ void ShutdownTimer::finalMinuteTick(const LocalDateTime& now) {
         // Any input since the warning began: the user is back, and the wait starts again.
         const std::int64_t idle = m_actions.idleMs();
         if (idle + 1000 < nowMs - m_finalMinuteFromMs) {
+            m_dueMs = nowMs + (*m_idleMinutes * std::int64_t{60000} - idle);
             enter(S::AwaitingIdle);
             m_actions.withdrawWarning();
-            m_dueMs = nowMs + (*m_idleMinutes * std::int64_t{60000} - idle);
             return;
         }
     }

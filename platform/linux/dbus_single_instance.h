@@ -36,6 +36,9 @@ class DBusSingleInstance : public QObject, protected QDBusContext, public Single
     Q_PROPERTY(int ProgramPid READ programPid)
     Q_PROPERTY(QString ProgramName READ programName)
     Q_PROPERTY(int IdleMinutes READ idleMinutes)
+    // 2 since the daily time, a program's end and inactivity came; 1 had Arm, Disarm, Show and
+    // Armed, ShutdownTime, Action, which keep their meaning.
+    Q_PROPERTY(uint Version READ version CONSTANT)
 
 public:
     // Asks for the name of `kind` on `bus`, without waiting in the bus's queue for it: claim()
@@ -57,6 +60,7 @@ public:
     int programPid() const { return m_state.programPid; }
     QString programName() const { return QString::fromStdString(m_state.programName); }
     int idleMinutes() const { return m_state.idleMinutes; }
+    uint version() const { return 2; }
 
 public slots:
     void Arm(const QString& time, const QString& action);

@@ -15,6 +15,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
+#include <QProcess>
 #include <QTime>
 #include <QVariantMap>
 
@@ -186,6 +187,43 @@ TEST_F(SessionClock, WithNoClockRunningStatusAndCancelSaySoAndArmingStartsOneArm
     EXPECT_EQ(m_clock->standardError(), "");
 }
 
+// Armed from the command line for the end of a program of the user's: the running clock watches
+// it through the kernel, and its end brings the one-minute warning at once.
+TEST_F(SessionClock, ArmedForAProgramsEndItWarnsAsSoonAsItEnds) {
+    auto notifications = StandIn::notifications();
+    ASSERT_TRUE(notifications->failure().empty()) << notifications->failure();
+    ASSERT_NO_FATAL_FAILURE(startClock());
+    QProcess program;
+    program.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString pid = QString::number(program.processId());
+
+    const Answer armed = runNuvra(
+        {QStringLiteral("--after"), pid, QStringLiteral("--action"), QStringLiteral("lock")});
+    EXPECT_EQ(armed.status, 0) << armed.error;
+    const std::string caption =
+        "Blocco lo schermo quando termina sleep (" + pid.toStdString() + ")";
+    EXPECT_TRUE(m_window->waitForCaption(caption, 5s)) << m_window->caption();
+    const Answer status = runNuvra({QStringLiteral("--status")});
+    EXPECT_EQ(status.output, caption + "\n");
+    EXPECT_TRUE(notifications->calls().empty()) << "no warning while it runs";
+
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished());
+    const long long endedMs = realtimeMs();
+    const auto calls = notifications->waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u) << m_clock->outputs();
+    EXPECT_EQ(calls[0].method, "org.freedesktop.Notifications.Notify");
+    EXPECT_LT(calls[0].realtimeMs - endedMs, 2000) << "the end was seen late";
+
+    // No program, or one that does not run, is refused and changes nothing.
+    for (const char* refused : {"0", "999999999"}) {
+        const Answer answer = runNuvra({QStringLiteral("--after"), QString::fromLatin1(refused)});
+        EXPECT_EQ(answer.status, 2) << refused;
+    }
+    EXPECT_EQ(runNuvra({QStringLiteral("--cancel")}).status, 0);
+}
+
 TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
     ASSERT_NO_FATAL_FAILURE(startClock());
     const auto properties = [this] {
@@ -202,7 +240,9 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
                                {QStringLiteral("Action"), QStringLiteral("poweroff")},
                                {QStringLiteral("Daily"), false},
                                {QStringLiteral("ProgramPid"), 0},
-                               {QStringLiteral("ProgramName"), QString()}};
+                               {QStringLiteral("ProgramName"), QString()},
+                               {QStringLiteral("IdleMinutes"), 0},
+                               {QStringLiteral("Version"), 2u}};
     EXPECT_EQ(properties(), disarmed);
     PropertiesChanges changes;
     ASSERT_TRUE(changes.listen(BusName, ObjectPath));
@@ -227,7 +267,9 @@ TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
                                  {QStringLiteral("Action"), QStringLiteral("suspend")},
                                  {QStringLiteral("Daily"), false},
                                  {QStringLiteral("ProgramPid"), 0},
-                                 {QStringLiteral("ProgramName"), QString()}};
+                                 {QStringLiteral("ProgramName"), QString()},
+                                 {QStringLiteral("IdleMinutes"), 0},
+                                 {QStringLiteral("Version"), 2u}};
     EXPECT_EQ(properties(), armedState);
     EXPECT_TRUE(m_window->waitForCaption("Sospendo alle " + time.toStdString(), 5s))
         << m_window->caption();

@@ -96,5 +96,59 @@ TEST_F(ShutdownEffects, SuspendAsksOnceTypesNothingAndDisarms) {
     EXPECT_EQ(armed.nuvra->exitCode(), 0) << armed.nuvra->outputs();
 }
 
+// Locking goes the suspend's way, to logind's LockSession for this session.
+TEST_F(ShutdownEffects, LockAsksLogindOnceTypesNothingAndDisarms) {
+    StandIn logind({"--login1", "answer"});
+    ASSERT_TRUE(logind.failure().empty()) << logind.failure();
+    ArmedProgram armed;
+    ASSERT_NO_FATAL_FAILURE(launchArmedFor(armed, m_home, "lock", "Blocco lo schermo alle 22:00"));
+    m_elsewhere.takeFocus();
+
+    const auto first = waitForCallTo(logind, "LockSession", armed.minuteStartMs() + 5000);
+    ASSERT_FALSE(first.empty()) << "no lock request within 5 s after 22:00\n"
+                                << armed.nuvra->outputs();
+    EXPECT_FALSE(first.front().args.at("session_id").empty());
+
+    sleepUntil(armed.minuteStartMs() + 4000);
+    EXPECT_EQ(loggedCallsTo(logind, "LockSession").size(), 1u);
+    EXPECT_TRUE(loggedCallsTo(logind, "PowerOff").empty());
+    EXPECT_TRUE(m_elsewhere.keysPressed().empty()) << "keys reached the focused window";
+
+    armed.nuvra->terminate();
+    ASSERT_TRUE(armed.nuvra->waitForExit(10s));
+    EXPECT_EQ(armed.nuvra->exitCode(), 0) << armed.nuvra->outputs();
+}
+
+// Logging out goes the restart's way: the closing keys, then the desktop's session manager,
+// asked again until the session ends.
+TEST_F(ShutdownEffects, LogoutTypesTheKeysAndAsksTheDesktopsSessionManager) {
+    StandIn logind({"--login1", "answer"});
+    ASSERT_TRUE(logind.failure().empty()) << logind.failure();
+    const auto manager = StandIn::sessionManager("gnome");
+    ASSERT_TRUE(manager->failure().empty()) << manager->failure();
+    ArmedProgram armed;
+    ASSERT_NO_FATAL_FAILURE(
+        launchArmedFor(armed, m_home, "logout", "Termino la sessione alle 22:00"));
+    m_elsewhere.takeFocus();
+
+    const long long until = armed.minuteStartMs() + 5000;
+    auto logouts = manager->calls();
+    while (logouts.empty() && realtimeMs() < until) {
+        QThread::msleep(10);
+        logouts = manager->calls();
+    }
+    ASSERT_FALSE(logouts.empty()) << "no logout request within 5 s after 22:00\n"
+                                  << armed.nuvra->outputs();
+    EXPECT_EQ(logouts.front().method, "org.gnome.SessionManager.Logout");
+    EXPECT_GE(logouts.front().realtimeMs, armed.minuteStartMs());
+    EXPECT_GT(m_elsewhere.count("Tab"), 0) << "the keys did not reach the focused window";
+    EXPECT_TRUE(loggedCallsTo(logind, "TerminateSession").empty());
+    EXPECT_TRUE(loggedCallsTo(logind, "PowerOff").empty());
+
+    armed.nuvra->terminate();
+    ASSERT_TRUE(armed.nuvra->waitForExit(10s));
+    EXPECT_EQ(armed.nuvra->exitCode(), 0) << armed.nuvra->outputs();
+}
+
 } // namespace
 } // namespace nuvra::test

@@ -24,12 +24,12 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
     EXPECT_EQ(clockWindow->hands().second.length, 1.2f);
     EXPECT_EQ(toolkit.tabOrder(), (std::vector<std::string>{"shutdownTimeBox", "dial", "promptBox",
                                                             "armButton", "disarmButton"}));
-    EXPECT_EQ(
-        toolkit.menuCaptions(),
-        (std::vector<std::string>{"&File", "E&xit", "&Opzioni", "&Impostazione ora...",
-                                  "&Quando termina un programma...", "Azione", "&Spegni",
-                                  "&Riavvia", "&Sospendi", "&Iberna", "&Termina la sessione",
-                                  "&Blocca lo schermo", "Ogni &giorno", "Avvia all'accesso"}));
+    EXPECT_EQ(toolkit.menuCaptions(),
+              (std::vector<std::string>{
+                  "&File", "E&xit", "&Opzioni", "&Impostazione ora...",
+                  "&Quando termina un programma...", "Dopo N minuti di i&nattività...", "Azione",
+                  "&Spegni", "&Riavvia", "&Sospendi", "&Iberna", "&Termina la sessione",
+                  "&Blocca lo schermo", "Ogni &giorno", "Avvia all'accesso"}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 
