@@ -72,9 +72,14 @@ std::optional<int> readIdleMinutes(std::string_view text) {
     return minutes;
 }
 
-IdleRequestReading readIdleRequest(std::string_view minutes, std::string_view action) {
-    IdleRequestReading reading;
-    if (minutes.size() > LongestRequestText || action.size() > LongestRequestText) {
+namespace {
+
+// An arming for what is not a time: `what` read by `read`, or refused in the words `refuse`
+// gives; the action as for a time.
+template <typename Reading, typename Read, typename Refuse>
+Reading readAwaited(std::string_view what, std::string_view action, Read read, Refuse refuse) {
+    Reading reading;
+    if (what.size() > LongestRequestText || action.size() > LongestRequestText) {
         reading.refusal = text::RequestTooLong;
         return reading;
     }
@@ -83,33 +88,25 @@ IdleRequestReading readIdleRequest(std::string_view minutes, std::string_view ac
         reading.refusal = named.refusal;
         return reading;
     }
-    const auto read = readIdleMinutes(minutes);
-    if (!read) {
-        reading.refusal = text::invalidIdleMinutes(shownOutsideText(minutes));
+    const auto awaited = read(what);
+    if (!awaited) {
+        reading.refusal = refuse(shownOutsideText(what));
         return reading;
     }
-    reading.request = IdleRequest{*read, named.action};
+    reading.request = {*awaited, named.action};
     return reading;
 }
 
+} // namespace
+
+IdleRequestReading readIdleRequest(std::string_view minutes, std::string_view action) {
+    return readAwaited<IdleRequestReading>(minutes, action, readIdleMinutes,
+                                           text::invalidIdleMinutes);
+}
+
 ProgramRequestReading readProgramRequest(std::string_view program, std::string_view action) {
-    ProgramRequestReading reading;
-    if (program.size() > LongestRequestText || action.size() > LongestRequestText) {
-        reading.refusal = text::RequestTooLong;
-        return reading;
-    }
-    const ActionReading named = readAction(action);
-    if (!named.refusal.empty()) {
-        reading.refusal = named.refusal;
-        return reading;
-    }
-    const auto choice = readProgramChoice(program);
-    if (!choice) {
-        reading.refusal = text::invalidProgramChoice(shownOutsideText(program));
-        return reading;
-    }
-    reading.request = ProgramRequest{*choice, named.action};
-    return reading;
+    return readAwaited<ProgramRequestReading>(program, action, readProgramChoice,
+                                              text::invalidProgramChoice);
 }
 
 } // namespace nuvra

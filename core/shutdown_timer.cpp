@@ -322,9 +322,12 @@ void ShutdownTimer::enter(ShutdownStage stage) {
 void ShutdownTimer::armAwaiting(ShutdownStage stage, std::optional<ShutdownAction> action) {
     if (action)
         m_action = *action;
+    // A warning shown for what was armed before no longer holds.
+    const bool wasArmed = armed();
     enter(stage);
     m_warnings.disarm();
-    m_actions.withdrawWarning();
+    if (wasArmed)
+        m_actions.withdrawWarning();
     m_watchedText.clear();
     m_watchedMinute.reset();
     m_minuteActedOn = false;

@@ -33,8 +33,7 @@ protected:
 
 TEST_F(AwaitedTrigger, AProgramsEndBringsAMinutesWarningThenTheSequence) {
     EXPECT_TRUE(timer.armAfterProgram(blender, ShutdownAction::Reboot));
-    EXPECT_EQ(next(),
-              (Asked{"withdraw", "watch 4711", "awaiting Riavvio quando termina blender (4711)"}));
+    EXPECT_EQ(next(), (Asked{"watch 4711", "awaiting Riavvio quando termina blender (4711)"}));
     EXPECT_EQ(timer.msUntilDue(at(21, 0, 0)), std::nullopt) << "nothing ticks while it runs";
 
     timer.programEnded(at(21, 0, 30, 250));
@@ -59,8 +58,7 @@ TEST_F(AwaitedTrigger, AProgramThatCannotBeWatchedLeavesTheClockDisarmed) {
 TEST_F(AwaitedTrigger, IdlenessIsAskedAtItsEarliestMomentAndInputCancelsTheWarning) {
     recorded.idle = 5 * Minute;
     EXPECT_TRUE(timer.armAfterIdle(30, ShutdownAction::Suspend, at(10, 0, 0)));
-    EXPECT_EQ(next(),
-              (Asked{"timers ---I", "withdraw", "awaiting Sospendo dopo 30 minuti di inattività"}));
+    EXPECT_EQ(next(), (Asked{"timers ---I", "awaiting Sospendo dopo 30 minuti di inattività"}));
     EXPECT_EQ(timer.msUntilDue(at(10, 0, 0)), 0);
     timer.idleCheckTick(at(10, 0, 0));
     EXPECT_EQ(timer.msUntilDue(at(10, 0, 0)), 25 * Minute);

@@ -199,6 +199,54 @@ TEST_F(Win32DialogsTest, AskTextShowsTheBoxAndGivesTheFieldOrNothing) {
     }
 }
 
+// The list a program is chosen from: the items in their order, the first selected; OK or a
+// double click gives the selected one, Annulla, Esc or the close box none.
+TEST_F(Win32DialogsTest, ChooseItemListsTheItemsAndGivesTheChosenOneOrNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND box, HWND list)> answer;
+        std::optional<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"first, OK", [](HWND box, HWND) { click(box, IDOK); }, 0},
+        {"third, OK",
+         [](HWND box, HWND list) {
+             SendMessageW(list, LB_SETCURSEL, 2, 0);
+             click(box, IDOK);
+         },
+         2},
+        {"second, double click",
+         [](HWND box, HWND list) {
+             SendMessageW(list, LB_SETCURSEL, 1, 0);
+             SendMessageW(box, WM_COMMAND, MAKEWPARAM(ListBoxListId, LBN_DBLCLK),
+                          reinterpret_cast<LPARAM>(list));
+         },
+         1},
+        {"Annulla", [](HWND box, HWND) { click(box, IDCANCEL); }, std::nullopt},
+        {"close box", [](HWND box, HWND) { SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         std::nullopt},
+    };
+    const std::vector<std::string> items = {"blender (4711)", "gimp (4712) - Senza titolo",
+                                            "città (99)"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalBoxDriver driver(m_window, [&](HWND box) {
+            HWND list = GetDlgItem(box, ListBoxListId);
+            EXPECT_EQ(windowText(GetDlgItem(box, ListBoxPromptId)), "Scegli:");
+            ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+            wchar_t third[64] = {};
+            SendMessageW(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(third));
+            EXPECT_EQ(toUtf8(third), "città (99)");
+            EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+            EXPECT_FALSE(IsWindowEnabled(m_window.handle())) << "the box is not modal";
+            c.answer(box, list);
+        });
+        EXPECT_EQ(m_dialogs.chooseItem("Scegli:", "Vantor", items), c.expected);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(m_dialogs.chooseItem("Scegli:", "Vantor", {}), std::nullopt) << "nothing to show";
+}
+
 // The one style the program uses: a warning icon and one OK button, whose answer comes back
 // however the box is closed.
 TEST_F(Win32DialogsTest, ShowMessageShowsAWarningWithOneOkButton) {

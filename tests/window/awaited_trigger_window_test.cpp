@@ -48,7 +48,7 @@ TEST_F(AwaitedTriggerWindow, AProgramChosenInTheListBringsTheActionAMinuteAfterI
     const std::int64_t endedAt = time.elapsedMs();
     ASSERT_TRUE(services.endProgram(4711));
     toolkit.advance(59'000);
-    EXPECT_THAT(noticeKinds(), ElementsAre("withdraw", "armed", "warn"));
+    EXPECT_THAT(noticeKinds(), ElementsAre("armed", "warn"));
     EXPECT_EQ(firstAt("keys"), -1) << "the warning's minute first";
     toolkit.advance(1'500);
     EXPECT_GE(firstAt("keys") - endedAt, 60'000);
@@ -81,16 +81,16 @@ TEST_F(AwaitedTriggerWindow, IdlenessIsAskedRarelyAndInputDuringTheWarningCancel
     toolkit.advance(10 * 60 * 1000);
     services.simulateInput();
     toolkit.advance(29 * 60 * 1000);
-    EXPECT_THAT(noticeKinds(), ElementsAre("withdraw", "armed"));
+    EXPECT_THAT(noticeKinds(), ElementsAre("armed"));
     toolkit.advance(61 * 1000);
     EXPECT_LE(services.idleAskedAtMs.size(), 3u) << "at the start, then when it could be reached";
-    EXPECT_THAT(noticeKinds(), ElementsAre("withdraw", "armed", "warn"))
+    EXPECT_THAT(noticeKinds(), ElementsAre("armed", "warn"))
         << "30 minutes after the last input";
 
     toolkit.advance(20'000);
     services.simulateInput();
     toolkit.advance(6'000);
-    EXPECT_THAT(noticeKinds(), ElementsAre("withdraw", "armed", "warn", "withdraw"));
+    EXPECT_THAT(noticeKinds(), ElementsAre("armed", "warn", "withdraw"));
     EXPECT_EQ(firstAt("keys"), -1);
 
     toolkit.advance(31 * 60 * 1000);

@@ -26,10 +26,10 @@ TEST_F(ClockWindowTest, StartUpShowsTheTimeFitsAndCentresTheWindow) {
                                                             "armButton", "disarmButton"}));
     EXPECT_EQ(toolkit.menuCaptions(),
               (std::vector<std::string>{
-                  "&File", "E&xit", "&Opzioni", "&Impostazione ora...",
-                  "&Quando termina un programma...", "Dopo N minuti di i&nattività...", "Azione",
-                  "&Spegni", "&Riavvia", "&Sospendi", "&Iberna", "&Termina la sessione",
-                  "&Blocca lo schermo", "Ogni &giorno", "Avvia all'accesso"}));
+                  "&File", "E&xit", "&Opzioni", "&Impostazione ora...", "Azione", "&Spegni",
+                  "&Riavvia", "&Sospendi", "&Iberna", "&Termina la sessione", "&Blocca lo schermo",
+                  "&Quando termina un programma...", "Dopo N minuti di i&nattività...",
+                  "Ogni &giorno", "Avvia all'accesso"}));
     EXPECT_EQ(toolkit.failures(), "");
 }
 
