@@ -140,7 +140,9 @@ void ShutdownTimer::armFor(int minute, const LocalDateTime& now, bool tomorrowIf
     enter(S::Watching);
     m_program.reset();
     m_idleMinutes.reset();
-    m_minuteActedOn = tomorrowIfNow && minute == minuteOfDay(now);
+    m_quietMinute.reset();
+    if (tomorrowIfNow && minute == minuteOfDay(now))
+        m_quietMinute = now;
     const std::string shutdownTime = shutdownTimeText(minute);
     // Seen before it is written back, so that the box's change is no news.
     watch(shutdownTime);
@@ -202,10 +204,12 @@ void ShutdownTimer::watcherTick(const LocalDateTime& now) {
     case S::Repeating:
         break;
     }
-    if (m_minuteActedOn) {
-        if (armedMinuteHasCome(now, m_watchedMinute))
+    if (m_quietMinute) {
+        const LocalDateTime& q = *m_quietMinute;
+        if (q.year == now.year && q.month == now.month && q.day == now.day && q.hour == now.hour &&
+            q.minute == now.minute)
             return;
-        m_minuteActedOn = false;
+        m_quietMinute.reset();
     }
     if (armedMinuteHasCome(now, m_watchedMinute)) {
         if (!endsSession(m_action)) {
@@ -330,7 +334,7 @@ void ShutdownTimer::armAwaiting(ShutdownStage stage, std::optional<ShutdownActio
         m_actions.withdrawWarning();
     m_watchedText.clear();
     m_watchedMinute.reset();
-    m_minuteActedOn = false;
+    m_quietMinute.reset();
     m_daily = false;
     if (std::exchange(m_dailyMinute, std::nullopt))
         keepDaily(std::nullopt);

@@ -187,7 +187,7 @@ public:
     // the suspend or hibernate has been asked for, or while the clock is still in the minute
     // that was just acted on.
     std::optional<int> watchedMinute() const {
-        return armed() && m_stage != ShutdownStage::RetryingSleep && !m_minuteActedOn
+        return armed() && m_stage != ShutdownStage::RetryingSleep && !m_quietMinute
                    ? m_watchedMinute
                    : std::nullopt;
     }
@@ -224,9 +224,10 @@ private:
     // "Ogni giorno" chosen, and the minute armed every day while armed so.
     bool m_daily = false;
     std::optional<int> m_dailyMinute;
-    // The watched minute is not acted on until the clock has left it: armed for the minute the
-    // clock is in, from the stored daily time or again after the action, it is tomorrow's.
-    bool m_minuteActedOn = false;
+    // The day and minute in which the watched minute is not acted on: armed for the minute the
+    // clock is in, from the stored daily time or again after the action, it is the next day's.
+    // A day, not a flag: a machine asleep through the ticks in between still acts the next day.
+    std::optional<LocalDateTime> m_quietMinute;
     // What the timer waits for instead of a minute, and when it next looks (ms of the local
     // wall clock since 1970): the program, or the minutes without input.
     std::optional<RunningProgram> m_program;

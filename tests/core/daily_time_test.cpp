@@ -56,6 +56,17 @@ TEST(DailyTime, ArmedFromTheBoxItIsKeptAnnouncedAndArmedAgainAfterTheAction) {
     EXPECT_EQ(d.next()[1], "lock");
 }
 
+// A machine that slept from the action until the next evening sees no tick in between: the day,
+// not a tick in another minute, tells the next day's minute from the one acted on.
+TEST(DailyTime, AfterASleepThroughTheNightTheNextEveningStillComes) {
+    DailyTimer d(A::Suspend);
+    d.timer.watcherTick(on(13, 22, 0, 1));
+    d.next();
+    d.timer.watcherTick(on(14, 22, 0, 30));
+    EXPECT_EQ(d.next(), (Asked{"timers W--S", "suspend", "withdraw", "timers W--", "box 22:00",
+                               "armed 22:00 suspend daily"}));
+}
+
 TEST(DailyTime, SnoozeMovesTodaysOnlyAndDisarmTurnsItOff) {
     DailyTimer d(A::Suspend);
     d.next();

@@ -6,6 +6,7 @@
 #include "armed_start.h"
 #include "ini_text.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,34 @@ TEST_F(ShutdownEffects, LogoutTypesTheKeysAndAsksTheDesktopsSessionManager) {
     armed.nuvra->terminate();
     ASSERT_TRUE(armed.nuvra->waitForExit(10s));
     EXPECT_EQ(armed.nuvra->exitCode(), 0) << armed.nuvra->outputs();
+}
+
+// Ogni giorno, as the real program lives it: the time kept in the settings is armed at the start
+// (the window, armed, starts minimised), acted on at 22:00, and armed again for the next day,
+// not for that minute.
+TEST_F(ShutdownEffects, TheDailyTimeIsArmedAtStartAndActedOnOnceInItsMinute) {
+    StandIn logind({"--login1", "answer"});
+    ASSERT_TRUE(logind.failure().empty()) << logind.failure();
+    writeTextFile(m_home.settingsFilePath(), "[Shutdown]\nAction=lock\nDaily=true\nTime=22:00\n");
+    QTemporaryDir clockDir;
+    const QString clockFile = clockDir.filePath(QStringLiteral("offset"));
+    const long long slowdown = testSlowdown();
+    const long long lead = 6 * slowdown;
+    ASSERT_TRUE(showOnClock(clockFile, QStringLiteral("2030-01-01 21:59:%1").arg(60 - lead)));
+    const long long firstAt = realtimeMs() + lead * 1000;
+    Launch launch;
+    launch.clockOffsetFile = clockFile;
+    NuvraProcess nuvra(m_home, launch);
+    ASSERT_TRUE(nuvra.failure().empty()) << nuvra.failure();
+
+    const auto first = waitForCallTo(logind, "LockSession", firstAt + 5000);
+    ASSERT_FALSE(first.empty()) << "no lock at 22:00\n" << nuvra.outputs();
+    sleepUntil(realtimeMs() + 3000);
+    EXPECT_EQ(loggedCallsTo(logind, "LockSession").size(), 1u) << "acted on twice in the minute";
+
+    nuvra.terminate();
+    ASSERT_TRUE(nuvra.waitForExit(10s));
+    EXPECT_EQ(nuvra.exitCode(), 0) << nuvra.outputs();
 }
 
 } // namespace

@@ -84,8 +84,7 @@ TEST_F(AwaitedTriggerWindow, IdlenessIsAskedRarelyAndInputDuringTheWarningCancel
     EXPECT_THAT(noticeKinds(), ElementsAre("armed"));
     toolkit.advance(61 * 1000);
     EXPECT_LE(services.idleAskedAtMs.size(), 3u) << "at the start, then when it could be reached";
-    EXPECT_THAT(noticeKinds(), ElementsAre("armed", "warn"))
-        << "30 minutes after the last input";
+    EXPECT_THAT(noticeKinds(), ElementsAre("armed", "warn")) << "30 minutes after the last input";
 
     toolkit.advance(20'000);
     services.simulateInput();
