@@ -43,10 +43,15 @@ std::optional<ClockState> decodeClockState(std::int64_t answer) {
     state.armed = (answer & ArmedBit) != 0;
     state.action = AllActions[action];
     state.daily = (answer & DailyBit) != 0;
+    // What is awaited means something only while armed: a time, a program or the minutes.
+    if (!state.armed)
+        return state;
     state.programPid = static_cast<int>(pid);
-    if (answer & IdleBit)
+    if (answer & IdleBit) {
+        if (minute == 0)
+            return std::nullopt; // no minutes of inactivity are none
         state.idleMinutes = static_cast<int>(minute);
-    else if (state.armed && !state.programPid)
+    } else if (!state.programPid)
         state.shutdownTime = shutdownTimeText(static_cast<int>(minute));
     return state;
 }

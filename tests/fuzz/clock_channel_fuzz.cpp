@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (const auto state = decodeClockState(answer)) {
         fuzz::check(decodeClockState(encodeClockState(*state)) == state,
                     "a state packs back to itself", input);
-        fuzz::check(state->armed == !state->shutdownTime.empty(), "armed exactly with a time",
-                    input);
+        fuzz::check(state->armed == (!state->shutdownTime.empty() || state->programPid > 0 ||
+                                     state->idleMinutes > 0),
+                    "armed exactly with a time, a program or minutes of inactivity", input);
     }
     return 0;
 }

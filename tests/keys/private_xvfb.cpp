@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -22,6 +23,35 @@ constexpr int StartTimeoutMs = 20000;
 } // namespace
 
 PrivateXvfb::PrivateXvfb(const std::vector<std::string>& options) {
+    // A number just given up by another test's server can still lead to that server while it
+    // goes away; a display nobody can connect to is started afresh on another number.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        start(options);
+        if (m_display.empty() || answers(m_display))
+            return;
+        stop();
+        m_error = "Xvfb reported " + m_display + ", which nobody could connect to";
+        m_display.clear();
+    }
+}
+
+bool PrivateXvfb::answers(const std::string& display) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool connected = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return connected;
+}
+
+void PrivateXvfb::stop() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+}
+
+void PrivateXvfb::start(const std::vector<std::string>& options) {
+    m_error.clear();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         m_error = std::string("pipe: ") + std::strerror(errno);
@@ -71,10 +101,7 @@ PrivateXvfb::PrivateXvfb(const std::vector<std::string>& options) {
 }
 
 PrivateXvfb::~PrivateXvfb() {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    stop();
 }
 
 } // namespace nuvra::test
