@@ -9,7 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -23,35 +22,6 @@ constexpr int StartTimeoutMs = 20000;
 } // namespace
 
 PrivateXvfb::PrivateXvfb(const std::vector<std::string>& options) {
-    // A number just given up by another test's server can still lead to that server while it
-    // goes away; a display nobody can connect to is started afresh on another number.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        start(options);
-        if (m_display.empty() || answers(m_display))
-            return;
-        stop();
-        m_error = "Xvfb reported " + m_display + ", which nobody could connect to";
-        m_display.clear();
-    }
-}
-
-bool PrivateXvfb::answers(const std::string& display) {
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool connected = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return connected;
-}
-
-void PrivateXvfb::stop() {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    m_pid = -1;
-}
-
-void PrivateXvfb::start(const std::vector<std::string>& options) {
-    m_error.clear();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         m_error = std::string("pipe: ") + std::strerror(errno);
@@ -59,7 +29,10 @@ void PrivateXvfb::start(const std::vector<std::string>& options) {
     }
     // Xvfb writes the display number it picked to this descriptor, so that no number is guessed.
     const std::string displayFd = std::to_string(pipeFds[1]);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd, "-nolisten", "tcp"};
+    // -noreset: a server that resets as its last client leaves refuses, now and then, whoever
+    // connects during the reset; the program's own display check is such a last client.
+    std::vector<std::string> arguments = {"Xvfb",      "-displayfd", displayFd,
+                                          "-nolisten", "tcp",        "-noreset"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -101,7 +74,10 @@ void PrivateXvfb::start(const std::vector<std::string>& options) {
 }
 
 PrivateXvfb::~PrivateXvfb() {
-    stop();
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
 }
 
 } // namespace nuvra::test

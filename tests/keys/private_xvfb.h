@@ -22,10 +22,6 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
-    void start(const std::vector<std::string>& options);
-    void stop();
-    static bool answers(const std::string& display);
-
     pid_t m_pid = -1;
     std::string m_display;
     std::string m_error;
