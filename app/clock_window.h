@@ -141,6 +141,8 @@ private:
     std::optional<std::string> armAfterProgram(const RunningProgram& program,
                                                std::optional<ShutdownAction> action);
     std::optional<std::string> armAfterIdle(int minutes, std::optional<ShutdownAction> action);
+    // Why a named action cannot be armed for here, if it cannot.
+    std::optional<std::string> unavailable(std::optional<ShutdownAction> action);
     // Tells the session what the caption announces and which action is chosen.
     void publishState(const std::string& shutdownTime = {});
     void showArmButtons(bool armed);

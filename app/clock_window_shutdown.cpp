@@ -54,17 +54,24 @@ std::optional<std::string> ClockWindow::onArmRequested(const std::string& what,
     if (daily && reading.request->kind != ShutdownRequest::Kind::TimeOfDay)
         return std::string(text::DailyNeedsTimeOfDay);
     reading.request->daily = daily;
-    if (reading.request->action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
-        return text::HibernateUnavailable;
+    if (const auto refusal = unavailable(reading.request->action))
+        return refusal;
     if (!m_shutdown.arm(*reading.request, m_services.clock.now()))
         return std::string(text::ClockClosing);
     return std::nullopt;
 }
 
+// Asked of whatever arms for an action named with it: the menu offers only what can be done.
+std::optional<std::string> ClockWindow::unavailable(std::optional<ShutdownAction> action) {
+    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
+        return std::string(text::HibernateUnavailable);
+    return std::nullopt;
+}
+
 std::optional<std::string> ClockWindow::armAfterProgram(const RunningProgram& program,
                                                         std::optional<ShutdownAction> action) {
-    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
-        return text::HibernateUnavailable;
+    if (const auto refusal = unavailable(action))
+        return refusal;
     try {
         if (!m_shutdown.armAfterProgram(program, action))
             return std::string(text::ClockClosing);
@@ -76,8 +83,8 @@ std::optional<std::string> ClockWindow::armAfterProgram(const RunningProgram& pr
 
 std::optional<std::string> ClockWindow::armAfterIdle(int minutes,
                                                      std::optional<ShutdownAction> action) {
-    if (action == ShutdownAction::Hibernate && !m_services.powerOff.canHibernate())
-        return text::HibernateUnavailable;
+    if (const auto refusal = unavailable(action))
+        return refusal;
     if (!m_shutdown.armAfterIdle(minutes, action, m_services.clock.now()))
         return std::string(text::ClockClosing);
     return std::nullopt;
