@@ -22,13 +22,13 @@ std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
     case TimerPace::Interval:
         return intervalMs;
     case TimerPace::ClockSecond:
-        if (inputs.minimised)
+        if (inputs.unseen)
             return std::nullopt;
         return msToNextSecond(inputs.now);
     case TimerPace::ShutdownWatch:
         if (armedMinuteHasCome(inputs.now, inputs.watchedMinute))
             return intervalMs;
-        return inputs.minimised ? msToNextMinute(inputs.now) : msToNextSecond(inputs.now);
+        return inputs.unseen ? msToNextMinute(inputs.now) : msToNextSecond(inputs.now);
     case TimerPace::Due:
         if (!inputs.dueInMs)
             return std::nullopt;

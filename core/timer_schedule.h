@@ -12,10 +12,10 @@ namespace nuvra {
 // new, and then no later than the interval would have.
 enum class TimerPace {
     Interval,    // every interval while enabled, phase kept from when it was enabled
-    ClockSecond, // once per second of the clock, as the second begins; never while minimised
+    ClockSecond, // once per second of the clock, as the second begins; never while unseen
     // The shutdown watcher: every interval while the clock is in the watched minute; otherwise at
-    // each second boundary while the window shows, and only at each minute boundary while it is
-    // minimised.
+    // each second boundary while the window shows, and only at each minute boundary while nothing
+    // of it can be seen.
     ShutdownWatch,
     // When its owner says it is due, however far off; never while it says nothing is.
     Due,
@@ -24,15 +24,15 @@ enum class TimerPace {
 // What the schedule of a paced timer depends on.
 struct PaceInputs {
     LocalDateTime now;                   // a reading of the wall clock
-    bool minimised = false;              // nothing on the window can be seen
+    bool unseen = false;                 // nothing on the window can be seen
     std::optional<int> watchedMinute;    // ShutdownWatch: the minute of the day it waits for
     std::optional<std::int64_t> dueInMs; // Due: how long until it is
 };
 
 // Milliseconds from the reading until the timer should run next, or nothing when only an
-// outside change can give it work (the clock timer of a minimised window). Aimed at a boundary,
-// the delay reaches it exactly: the reading's milliseconds are whole, so the wake comes at most
-// a millisecond after the boundary, never before. Not for TimerPace::Interval, whose timers
+// outside change can give it work (the clock timer of a window nobody can see). Aimed at a
+// boundary, the delay reaches it exactly: the reading's milliseconds are whole, so the wake comes
+// at most a millisecond after the boundary, never before. Not for TimerPace::Interval, whose timers
 // keep their own phase.
 std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
                                            const PaceInputs& inputs);

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config lld
     qt6-base-dev libgl-dev libxtst-dev libxss-dev libx11-dev libxcb1-dev libxcb-render0-dev
+    libxcb-screensaver0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
 )

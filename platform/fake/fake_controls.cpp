@@ -14,6 +14,13 @@ void FakeWindow::setWindowState(WindowState state) {
         m_stateChanged();
 }
 
+void FakeWindow::setCovered(bool covered) {
+    const bool changed = covered != m_covered;
+    m_covered = covered;
+    if (changed && m_stateChanged)
+        m_stateChanged();
+}
+
 void FakePictureBox::move(float left, float top) {
     m_rect.left = left;
     m_rect.top = top;

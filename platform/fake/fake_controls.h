@@ -43,6 +43,9 @@ public:
     float scaleHeight() const override { return m_height - FrameHeightTwips - MenuBarTwips; }
     WindowState windowState() const override { return m_state; }
     void setWindowState(WindowState state) override;
+    bool inSight() const override { return Window::inSight() && !m_covered; }
+    // As a desktop says a window is covered, on another workspace or behind a locked screen.
+    void setCovered(bool covered);
     void activate() override { ++m_activations; }
     int activations() const { return m_activations; }
     // Called after every change of the window state.
@@ -55,6 +58,7 @@ private:
     std::string m_caption;
     float m_left = 1200, m_top = 900, m_width = 7000, m_height = 9000;
     WindowState m_state = WindowState::Normal;
+    bool m_covered = false;
     int m_activations = 0;
     std::function<void()> m_stateChanged;
     WindowUnload m_unload;

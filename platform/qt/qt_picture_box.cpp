@@ -6,6 +6,7 @@
 #include "platform/services/platform_error.h"
 #include "twips_and_colors.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -46,6 +47,10 @@ bool serverCanDraw() {
 class QtPictureBox::ServerSurface : public QWidget {
 public:
     explicit ServerSurface(QtPictureBox& box) : QWidget(&box), m_box(box) {
+        // A window of its own, and no more: the box, the client area and the controls beside
+        // it stay painted by Qt in the top-level's window.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -179,6 +184,9 @@ void QtPictureBox::repaintChanges() {
         repaint(dirty);
         return;
     }
+    // What is under a control's holes is Qt's to paint, for the control's see-through edges.
+    if (const QRegion underHoles = dirty & m_holes; !underHoles.isEmpty())
+        update(underHoles);
     // Straight to the surface: Qt's repaint of a widget it does not paint would only work out
     // the same region again, over the box's children, before sending this event.
     if (m_surface->isVisible()) {
@@ -203,9 +211,72 @@ void QtPictureBox::startDrawingOnServer() {
         return;
     m_surface = new ServerSurface(*this);
     m_surface->setGeometry(rect());
-    // Under the controls' windows.
-    m_surface->lower();
+    cutHolesForControls();
+    watchControls();
     m_surface->show();
+}
+
+QRegion QtPictureBox::underControls() const {
+    QRegion covered;
+    const auto add = [&](const QObject* child, QPoint origin) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w && w != this && w != m_surface && w->isVisibleTo(window()))
+            covered += w->geometry().translated(origin);
+    };
+    for (const QObject* child : children())
+        add(child, {});
+    if (parentWidget())
+        for (const QObject* sibling : parentWidget()->children())
+            add(sibling, -pos());
+    return covered & rect();
+}
+
+void QtPictureBox::watchControls() {
+    const auto watch = [this](QObject* o) {
+        if (o != m_surface && o->isWidgetType())
+            o->installEventFilter(this);
+    };
+    for (QObject* child : children())
+        watch(child);
+    if (parentWidget()) {
+        parentWidget()->installEventFilter(this);
+        for (QObject* sibling : parentWidget()->children())
+            watch(sibling);
+    }
+    installEventFilter(this);
+}
+
+bool QtPictureBox::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto* added = static_cast<QChildEvent*>(event)->child(); added->isWidgetType())
+            added->installEventFilter(this);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ChildRemoved:
+        if (watched != m_surface)
+            cutHolesForControls();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void QtPictureBox::cutHolesForControls() {
+    if (!m_surface)
+        return;
+    const QRegion holes = underControls();
+    if (holes == m_holes)
+        return;
+    m_holes = holes;
+    // Qt gives a native window its mask as the window's shape.
+    m_surface->setMask(holes.isEmpty() ? QRegion(rect()) : QRegion(rect()) - holes);
+    if (!holes.isEmpty())
+        update(holes);
 }
 
 QWidget* QtPictureBox::paintTarget() {
@@ -224,6 +295,7 @@ void QtPictureBox::stopDrawingOnServer(const std::string& reason) {
     m_surface->hide();
     m_surface->deleteLater();
     m_surface = nullptr;
+    m_holes = {};
     update();
 }
 
@@ -265,14 +337,17 @@ void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& sur
 }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {
-    // The surface covers the box: only a painting into an image sees what is painted here.
-    if (m_surface && !paintingElsewhere())
+    // The surface covers the box but for its holes, under the controls: only there, or in a
+    // painting into an image, is what is painted here seen.
+    const QRegion region = m_surface && !paintingElsewhere() ? event->region() & m_holes
+                                                             : event->region();
+    if (region.isEmpty())
         return;
     QPainter p(this);
     const QRect inner = innerRect();
     // One exposed rectangle at a time: under a clip of several rectangles Qt blends images
     // through its slow general path, many times slower than the plain copy a single one allows.
-    for (const QRect& exposed : event->region()) {
+    for (const QRect& exposed : region) {
         p.setClipRect(exposed);
         const QRect picturePart = exposed.intersected(inner);
         p.drawPixmap(picturePart, m_picture, picturePart.translated(-inner.topLeft()));

@@ -24,6 +24,8 @@ namespace nuvra::qt {
 // On an X server with the RENDER extension the box is a window of its own that the server
 // draws: the image is sent once and kept there, and a repaint asks for the image under the
 // changed lines and for the lines, rather than sending the pixels of each second's repaint.
+// That window is the only one besides the top-level: the controls over the box are painted by
+// Qt in the top-level's window, and the box's window has holes where they are.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
@@ -47,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct KeptLine {
@@ -78,6 +81,10 @@ private:
     void stopDrawingOnServer(const std::string& reason);
     void scheduleRepaint();
     void repaintChanges();
+    // Where the controls over the box are, in the box's coordinates.
+    QRegion underControls() const;
+    void watchControls();
+    void cutHolesForControls();
 
     QPixmap m_picture;
     int m_border;
@@ -89,6 +96,7 @@ private:
     bool m_repaintScheduled = false;
     // The box's own window, under its controls' windows, that the server draws.
     ServerSurface* m_surface = nullptr;
+    QRegion m_holes; // in the server's window, where the controls over the box show through
     bool m_serverChecked = false;
     std::unique_ptr<XRenderCanvas> m_canvas; // made at the first paint, once the window exists
 };

@@ -114,6 +114,7 @@ QWidget* QtToolkit::widgetNamed(const std::string& name) const {
 
 void QtToolkit::showWindow() {
     QWidget* w = m_window->widget();
+    m_window->watchSight([this] { windowStateChanged(); });
     w->show();
     if (!m_tabOrder.empty())
         if (QWidget* first = widgetNamed(m_tabOrder.front()))

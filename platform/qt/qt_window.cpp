@@ -2,6 +2,7 @@
 
 #include "qt_controls.h"
 #include "twips_and_colors.h"
+#include "x11_window_sight.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -43,6 +44,7 @@ QtWindow::QtWindow(const WindowDesign& design, Handler unload, HandlerDispatch& 
 }
 
 QtWindow::~QtWindow() {
+    m_sight.reset();
     delete m_widget;
 }
 
@@ -125,6 +127,14 @@ void QtWindow::setWindowState(WindowState state) {
         m_widget->setWindowState(Qt::WindowNoState);
         break;
     }
+}
+
+bool QtWindow::inSight() const {
+    return windowState() != WindowState::Minimized && (!m_sight || m_sight->inSight());
+}
+
+void QtWindow::watchSight(std::function<void()> changed) {
+    m_sight = X11WindowSight::watch(*m_widget, std::move(changed));
 }
 
 void QtWindow::activate() {

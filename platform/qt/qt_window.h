@@ -7,8 +7,11 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 namespace nuvra::qt {
+
+class X11WindowSight;
 
 // The top-level widget: a menu bar over a client area that holds the controls at fixed places.
 class MainWindowWidget : public QMainWindow {
@@ -51,10 +54,14 @@ public:
     float scaleHeight() const override;
     WindowState windowState() const override;
     void setWindowState(WindowState state) override;
+    bool inSight() const override;
     void activate() override;
     void unload() override;
 
     MainWindowWidget* widget() const { return m_widget; }
+    // Before the window first shows: `changed` is called when it goes out of sight or comes
+    // back, beyond being minimised, where the display says so.
+    void watchSight(std::function<void()> changed);
 
 private:
     QSize frameExtra() const;
@@ -62,6 +69,7 @@ private:
 
     MainWindowWidget* m_widget;
     WindowUnload m_unload;
+    std::unique_ptr<X11WindowSight> m_sight; // none where the display cannot say
 };
 
 } // namespace nuvra::qt

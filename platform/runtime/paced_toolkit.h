@@ -39,7 +39,7 @@ protected:
 
     // For createWindow: the load handler kept for load(), the window's state read by the pacer.
     void adoptWindow(const Window& window, Handler load);
-    // The window was minimised or shown again.
+    // The window went out of sight, or can be seen again.
     void windowStateChanged() { m_pacer.windowStateChanged(); }
     // A control's handler, run through the dispatch.
     std::function<void()> dispatcher(Handler handler);

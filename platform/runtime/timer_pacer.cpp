@@ -36,8 +36,8 @@ Timer& TimerPacer::create(const TimerDesign& design, std::function<void()> onTic
     return timer;
 }
 
-bool TimerPacer::minimised() const {
-    return m_window && m_window->windowState() == WindowState::Minimized;
+bool TimerPacer::unseen() const {
+    return m_window && !m_window->inSight();
 }
 
 void TimerPacer::enabledChanged(PacedTimer& timer) {
@@ -49,8 +49,8 @@ void TimerPacer::enabledChanged(PacedTimer& timer) {
 }
 
 void TimerPacer::windowStateChanged() {
-    // Minimised, the clock needs no ticks; shown again, it is brought up to date at once.
-    if (minimised())
+    // Out of sight, the clock needs no ticks; seen again, it is brought up to date at once.
+    if (unseen())
         reaimAll();
     else
         runAllNow();
@@ -82,9 +82,9 @@ void TimerPacer::reaimAll() {
 void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
     const auto& watched = timer.m_design.watchedMinute;
     const auto& due = timer.m_design.msUntilDue;
-    const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
-                                   {reading, minimised(), watched ? watched() : std::nullopt,
-                                    due ? due(reading) : std::nullopt});
+    const auto ms = msUntilNextRun(
+        timer.m_design.pace, timer.m_design.intervalMs,
+        {reading, unseen(), watched ? watched() : std::nullopt, due ? due(reading) : std::nullopt});
     if (ms)
         timer.m_due = readAt + std::chrono::milliseconds(*ms);
     else

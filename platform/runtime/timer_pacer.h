@@ -80,7 +80,7 @@ public:
     void alarmRang();
 
     // What a schedule reads changed outside the timers' own runs.
-    void windowStateChanged(); // minimised, or shown again
+    void windowStateChanged(); // out of sight, or seen again
     void runAllNow();          // the wall clock was set
     // A text box's change handler, after which the timers run at once: what the handler
     // changed (the watched minute) may bring a timer forward.
@@ -97,7 +97,7 @@ private:
     friend class PacedTimer;
     using Moment = PacedTimer::Moment;
 
-    bool minimised() const;
+    bool unseen() const;
     void runNow(PacedTimer& timer);
     void enabledChanged(PacedTimer& timer);
     void reaimAll();

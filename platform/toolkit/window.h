@@ -27,6 +27,10 @@ public:
     virtual float scaleHeight() const = 0;
     virtual WindowState windowState() const = 0;
     virtual void setWindowState(WindowState state) = 0;
+    // Whether anything of the window can be seen: not minimised, and, where the desktop says so,
+    // not hidden, covered by other windows or behind a blank or locked screen. The window's
+    // toolkit tells its paced timers when this changes.
+    virtual bool inSight() const { return windowState() != WindowState::Minimized; }
     // Raises the window and asks the desktop for the keyboard focus, as a user's answer to a
     // notice about it wants.
     virtual void activate() = 0;

@@ -14,7 +14,7 @@ namespace nuvra::win32 {
 Win32Window::Win32Window(const WindowDesign& design, Handler unload, HandlerDispatch& dispatch,
                          Listeners listeners)
     : m_menus(dispatch), m_unload(std::move(unload), dispatch), m_listeners(std::move(listeners)),
-      m_wallClockChanges(m_listeners.wallClockChanged) {
+      m_wallClockChanges(m_listeners.wallClockChanged), m_sight(m_listeners.stateChanged) {
     Creation c;
     c.windowClass.lpszClassName = L"NuvraWindow";
     c.windowClass.hIcon = loadProgramIcon(GetSystemMetrics(SM_CXICON));
@@ -29,6 +29,7 @@ Win32Window::Win32Window(const WindowDesign& design, Handler unload, HandlerDisp
     c.menu = m_menus.handle();
     create(c, "main window");
     m_dpi = dpiOf(handle());
+    m_sight.watch(handle());
 }
 
 std::string Win32Window::caption() const {
@@ -181,6 +182,8 @@ void Win32Window::stateMayHaveChanged() {
 
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const auto answer = reflectToControl(message, wParam, lParam))
+        return *answer;
+    if (const auto answer = m_sight.handle(message, wParam, lParam))
         return *answer;
     if (const auto answer = m_wallClockChanges.handle(message, wParam))
         return *answer;

@@ -5,6 +5,7 @@
 #include "platform/runtime/handler_dispatch.h"
 #include "platform/toolkit/control_design.h"
 #include "platform/toolkit/window.h"
+#include "session_sight.h"
 #include "tab_order.h"
 #include "wall_clock_changes.h"
 
@@ -19,7 +20,7 @@ namespace nuvra::win32 {
 class Win32Window : public Window, private NativeWindow {
 public:
     struct Listeners {
-        std::function<void()> stateChanged;     // minimised, or shown again
+        std::function<void()> stateChanged;     // minimised, out of sight, or seen again
         std::function<void()> wallClockChanged; // set, zone changed, or woke from sleep
         std::function<void()> closed;           // destroyed, with its controls
         std::function<void()> dpiChanged;       // moved to a screen of another density
@@ -42,6 +43,7 @@ public:
     float scaleHeight() const override;
     WindowState windowState() const override;
     void setWindowState(WindowState state) override;
+    bool inSight() const override { return Window::inSight() && m_sight.inSight(); }
     void activate() override;
     // Raises the close, as the close box does.
     void unload() override;
@@ -69,6 +71,7 @@ private:
     WindowUnload m_unload;
     Listeners m_listeners;
     WallClockChanges m_wallClockChanges;
+    SessionSight m_sight;
     TabOrder m_tabOrder;
     WindowState m_reportedState = WindowState::Normal;
     std::optional<WindowState> m_stateAtShow;

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace nuvra::test {
 
@@ -42,6 +45,39 @@ struct QtBinding {
     }
     static void setWindowState(Toolkit&, ClockWindow& clockWindow, WindowState state) {
         clockWindow.window.setWindowState(state);
+    }
+    // What the X server says when another window covers the clock, a window manager unmaps it
+    // (as for another workspace), or the screen saver blanks the screen.
+    static std::vector<SightChange<Toolkit>> sightChanges() {
+        static std::unique_ptr<QWidget> cover;
+        const auto request = [](auto send) {
+            return [=](Toolkit& toolkit, ClockWindow&) {
+                xcb_connection_t* connection =
+                    qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+                send(connection, static_cast<xcb_window_t>(toolkit.mainWidget()->winId()));
+                xcb_flush(connection);
+            };
+        };
+        return {
+            {"covered by another window",
+             [](Toolkit& toolkit, ClockWindow&) {
+                 cover = std::make_unique<QWidget>();
+                 cover->setGeometry(
+                     toolkit.mainWidget()->frameGeometry().adjusted(-10, -10, 10, 10));
+                 cover->show();
+                 cover->raise();
+             },
+             [](Toolkit&, ClockWindow&) { cover.reset(); }},
+            {"unmapped by the window manager",
+             request([](xcb_connection_t* c, xcb_window_t w) { xcb_unmap_window(c, w); }),
+             request([](xcb_connection_t* c, xcb_window_t w) { xcb_map_window(c, w); })},
+            {"the screen saver on", request([](xcb_connection_t* c, xcb_window_t) {
+                 xcb_force_screen_saver(c, XCB_SCREEN_SAVER_ACTIVE);
+             }),
+             request([](xcb_connection_t* c, xcb_window_t) {
+                 xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
+             })},
+        };
     }
     static void click(Toolkit& toolkit, const char* button) {
         QTest::mouseClick(toolkit.widgetNamed(button), Qt::LeftButton);

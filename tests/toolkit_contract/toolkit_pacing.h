@@ -5,6 +5,7 @@
 // (toolkit_window_fixture.h), which also says how the window is told things:
 //   static std::vector<ClockNotice<Toolkit>> clockNotices();   each way a clock change is told
 //   static void setWindowState(Toolkit&, ClockWindow&, WindowState);  as the user would
+//   static std::vector<SightChange<Toolkit>> sightChanges();   each way the window leaves sight
 //   static void click(Toolkit&, const char* button);
 //   static void letTimePass(Toolkit&, fake::VirtualTime&, int ms);    the wall clock moves on
 //   static void runPending(Toolkit&);
@@ -19,6 +20,13 @@ namespace nuvra::test {
 template <typename Toolkit> struct ClockNotice {
     const char* what;
     std::function<void(Toolkit&)> tell;
+};
+
+// A way the window goes out of sight while it is not minimised, as the desktop says it.
+template <typename Toolkit> struct SightChange {
+    const char* what;
+    std::function<void(Toolkit&, ClockWindow&)> hide;
+    std::function<void(Toolkit&, ClockWindow&)> reveal;
 };
 
 // The wall clock is at a whole second when the test acts (on the real toolkits it stands still;
@@ -77,6 +85,27 @@ TYPED_TEST_P(ToolkitPacing, MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnc
     EXPECT_TRUE(this->toolkit.pacerIsWaiting());
 }
 
+TYPED_TEST_P(ToolkitPacing, OutOfSightTheClockStandsAndSeenAgainItCatchesUpAtOnce) {
+    this->startAndSettle();
+    for (const auto& change : TypeParam::sightChanges()) {
+        SCOPED_TRACE(change.what);
+        const int drawn = this->clockWindow->drawnTime()->second;
+        change.hide(this->toolkit, *this->clockWindow);
+        ASSERT_TRUE(this->waitFor([&] { return !this->clockWindow->window.inSight(); }, 2000));
+        TypeParam::letTimePass(this->toolkit, this->time, 5000);
+        EXPECT_FALSE(this->waitFor([&] { return !this->drawnSecondIs(drawn); }, 1300))
+            << "the clock ticked out of sight";
+        EXPECT_FALSE(this->toolkit.pacerIsWaiting()) << "nothing is left to wake the program";
+
+        change.reveal(this->toolkit, *this->clockWindow);
+        EXPECT_TRUE(
+            this->waitFor([&] { return this->drawnSecondIs(this->time.wallClock().second); },
+                          this->WellBeforeTheNextSecond));
+        EXPECT_TRUE(this->clockWindow->window.inSight());
+        EXPECT_TRUE(this->toolkit.pacerIsWaiting());
+    }
+}
+
 TYPED_TEST_P(ToolkitPacing, ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOnce) {
     this->startAndSettle();
     this->clockWindow->shutdownTimeBox.setText("22:00");
@@ -92,6 +121,7 @@ TYPED_TEST_P(ToolkitPacing, ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOn
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitPacing, AChangedWallClockIsDrawnAtOnce,
                             MinimisedTheClockStandsAndShownAgainItCatchesUpAtOnce,
+                            OutOfSightTheClockStandsAndSeenAgainItCatchesUpAtOnce,
                             ArmedAndMinimisedATimeTypedForThisMinuteTriggersAtOnce);
 
 } // namespace nuvra::test

@@ -34,6 +34,14 @@ struct FakeBinding {
     static void setWindowState(Toolkit&, ClockWindow& clockWindow, WindowState state) {
         clockWindow.window.setWindowState(state);
     }
+    static std::vector<SightChange<Toolkit>> sightChanges() {
+        const auto covered = [](bool covered) {
+            return [=](Toolkit&, ClockWindow& clockWindow) {
+                dynamic_cast<fake::FakeWindow&>(clockWindow.window).setCovered(covered);
+            };
+        };
+        return {{"covered", covered(true), covered(false)}};
+    }
     static void click(Toolkit& toolkit, const char* button) { toolkit.click(button); }
     static void letTimePass(Toolkit& toolkit, fake::VirtualTime&, int ms) { toolkit.advance(ms); }
 };

@@ -62,6 +62,33 @@ struct Win32Binding {
         ShowWindow(toolkit.mainWindow(),
                    state == WindowState::Minimized ? SW_MINIMIZE : SW_RESTORE);
     }
+    // What Windows tells the window when the session is locked or the display goes off.
+    static std::vector<SightChange<Toolkit>> sightChanges() {
+        const auto session = [](WPARAM change) {
+            return [=](Toolkit& toolkit, ClockWindow&) {
+                SendMessageW(toolkit.mainWindow(), WM_WTSSESSION_CHANGE, change, 0);
+            };
+        };
+        const auto display = [](DWORD state) {
+            return [=](Toolkit& toolkit, ClockWindow&) {
+                // {6FE69556-704A-47A0-8F24-C28D936FDA47}, the console's display state.
+                struct {
+                    POWERBROADCAST_SETTING setting;
+                    DWORD rest;
+                } notice{
+                    {{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}},
+                     sizeof(DWORD),
+                     {}},
+                    0};
+                CopyMemory(notice.setting.Data, &state, sizeof state);
+                SendMessageW(toolkit.mainWindow(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                             reinterpret_cast<LPARAM>(&notice));
+            };
+        };
+        return {{"the session locked", session(7 /* WTS_SESSION_LOCK */),
+                 session(8 /* WTS_SESSION_UNLOCK */)},
+                {"the display off", display(0), display(1)}};
+    }
     static void click(Toolkit& toolkit, const char* button) {
         SendMessageW(toolkit.controlNamed(button), BM_CLICK, 0, 0);
     }

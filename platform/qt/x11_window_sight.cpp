@@ -1,0 +1,104 @@
+#include "x11_window_sight.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace nuvra::qt {
+
+namespace {
+
+template <typename Reply> struct FreeReply {
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+} // namespace
+
+std::unique_ptr<X11WindowSight> X11WindowSight::watch(QWidget& window,
+                                                      std::function<void()> changed) {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    // The window's events are Qt's choice: the visibility changes are added to them, not put
+    // in their place.
+    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr));
+    if (!attributes)
+        return nullptr;
+    const std::uint32_t events = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE |
+                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &events);
+    std::unique_ptr<X11WindowSight> sight(new X11WindowSight(connection, id, std::move(changed)));
+    sight->watchScreenSaver();
+    xcb_flush(connection);
+    QCoreApplication::instance()->installNativeEventFilter(sight.get());
+    return sight;
+}
+
+X11WindowSight::X11WindowSight(xcb_connection_t* connection, std::uint32_t window,
+                               std::function<void()> changed)
+    : m_connection(connection), m_window(window), m_changed(std::move(changed)) {}
+
+X11WindowSight::~X11WindowSight() {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void X11WindowSight::watchScreenSaver() {
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(m_connection, &xcb_screensaver_id);
+    if (!extension || !extension->present)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const ReplyPtr<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
+        m_connection, xcb_screensaver_query_info(m_connection, screen->root), nullptr));
+    if (!info)
+        return;
+    m_screenSaverEvent = extension->first_event + XCB_SCREENSAVER_NOTIFY;
+    m_screenSaverOn =
+        info->state == XCB_SCREENSAVER_STATE_ON || info->state == XCB_SCREENSAVER_STATE_CYCLE;
+    xcb_screensaver_select_input(m_connection, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+}
+
+void X11WindowSight::update(bool& fact, bool value) {
+    if (fact == value)
+        return;
+    const bool before = inSight();
+    fact = value;
+    if (inSight() != before)
+        m_changed();
+}
+
+bool X11WindowSight::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_VISIBILITY_NOTIFY) {
+        const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
+        if (visibility->window == m_window)
+            update(m_covered, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
+    } else if (type == XCB_MAP_NOTIFY) {
+        if (static_cast<const xcb_map_notify_event_t*>(message)->window == m_window)
+            update(m_mapped, true);
+    } else if (type == XCB_UNMAP_NOTIFY) {
+        if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == m_window)
+            update(m_mapped, false);
+    } else if (m_screenSaverEvent && type == m_screenSaverEvent) {
+        const auto* saver = static_cast<const xcb_screensaver_notify_event_t*>(message);
+        update(m_screenSaverOn, saver->state == XCB_SCREENSAVER_STATE_ON ||
+                                    saver->state == XCB_SCREENSAVER_STATE_CYCLE);
+    }
+    // Qt sees every event as before.
+    return false;
+}
+
+} // namespace nuvra::qt
