@@ -339,8 +339,8 @@ void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& sur
 void QtPictureBox::paintEvent(QPaintEvent* event) {
     // The surface covers the box but for its holes, under the controls: only there, or in a
     // painting into an image, is what is painted here seen.
-    const QRegion region = m_surface && !paintingElsewhere() ? event->region() & m_holes
-                                                             : event->region();
+    const QRegion region =
+        m_surface && !paintingElsewhere() ? event->region() & m_holes : event->region();
     if (region.isEmpty())
         return;
     QPainter p(this);

@@ -15,8 +15,11 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QStyleHints>
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace nuvra::test {
 namespace {
@@ -310,6 +313,51 @@ TEST_F(QtHandRepaint, MovedHandsLeaveNothingBehindOnTheScreen) {
             }
         }
         EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    }
+}
+
+// The X server's dial is the one window under the top-level, and the controls over it, which Qt
+// paints in the top-level's window, show through its holes as Qt paints them.
+TEST_F(QtHandRepaint, TheServersDialIsTheOneWindowUnderTheTopLevelAndTheControlsShowOverIt) {
+    startStill();
+    ASSERT_NE(box->paintTarget(), box) << "no window drawn by the server on this display";
+    xcb_connection_t* connection =
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto children = [&](xcb_window_t window) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        std::vector<xcb_window_t> ids(xcb_query_tree_children(tree),
+                                      xcb_query_tree_children(tree) +
+                                          xcb_query_tree_children_length(tree));
+        std::free(tree);
+        return ids;
+    };
+    const std::vector<xcb_window_t> under =
+        children(static_cast<xcb_window_t>(toolkit.mainWidget()->winId()));
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_EQ(under.front(), static_cast<xcb_window_t>(box->paintTarget()->winId()));
+    EXPECT_TRUE(children(under.front()).empty());
+
+    // No caret to blink in the comparison.
+    toolkit.mainWidget()->setFocus();
+    QApplication::processEvents();
+    for (const char* name : {"shutdownTimeBox", "armButton"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = widget(name);
+        ASSERT_TRUE(control && control->isVisible());
+        ASSERT_TRUE(box->geometry().intersects(control->geometry()));
+        // The rounded corners show what lies under the control, which grab() does not.
+        const QImage shown = onScreen(control);
+        const QImage painted = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), painted.size());
+        const auto inCorner = [&](int x, int y) {
+            return (x < 3 || x >= shown.width() - 3) && (y < 3 || y >= shown.height() - 3);
+        };
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += !inCorner(x, y) && shown.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
