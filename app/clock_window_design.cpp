@@ -23,7 +23,7 @@ WindowDesign window() {
 PictureBoxDesign dial() {
     return {.name = "dial",
             .rect = {960, 480, 6060, 7890},
-            .picture = ":/nuvra/dial.gif",
+            .picture = ":/nuvra/dial.png",
             .borderPixels = 2};
 }
 

@@ -2,7 +2,7 @@
 """Draw Nuvra's bitmap assets.
 
 Writes, next to this script:
-  dial.gif       400 x 522 palette picture of the clock (frame, dial, numerals)
+  dial.png       400 x 522 palette picture of the clock (frame, dial, numerals)
   dial.bmp       the same picture as an 8-bit Windows bitmap, for the Win32 resources
   nuvra.ico      window icon, 32x32 and 16x16 entries at 4 bits per pixel
   nuvra-32.png   the 32x32 icon as a palette PNG with transparency
@@ -366,7 +366,7 @@ def make_dial():
     return img
 
 
-def to_palette_gif(img):
+def to_palette(img):
     """Quantise to 255 colours plus an exact black at index 255."""
     q = img.quantize(colors=255, method=Image.Quantize.MEDIANCUT,
                      dither=Image.Dither.NONE)
@@ -552,8 +552,10 @@ def write_ico(path, entries):
 # ---------------------------------------------------------------- main --
 
 def main():
-    dial = to_palette_gif(make_dial())
-    dial.save(os.path.join(HERE, "dial.gif"), format="GIF", optimize=False)
+    dial = to_palette(make_dial())
+    # PNG rather than GIF: Qt reads PNG itself, with no image-format plugin to look for and load
+    # while the clock starts.
+    dial.save(os.path.join(HERE, "dial.png"), format="PNG", optimize=False)
     dial.save(os.path.join(HERE, "dial.bmp"), format="BMP")
 
     i32 = icon_indexed(32)

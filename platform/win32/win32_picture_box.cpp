@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT RepaintChanges = WM_APP + 1;
 
-// ":/nuvra/dial.gif" names the bitmap resource DIAL: the same picture, kept in the program.
+// ":/nuvra/dial.png" names the bitmap resource DIAL: the same picture, kept in the program.
 std::wstring resourceNameOf(const std::string& picture) {
     const std::size_t slash = picture.find_last_of("/\\");
     std::string stem = picture.substr(slash == std::string::npos ? 0 : slash + 1);
