@@ -19,6 +19,9 @@
 #   --focus-away      give the keyboard focus to xclock for the unarmed window, so that the
 #                     caret of the clock's time box does not blink (by default the clock keeps
 #                     the focus it takes at start-up, as on a desktop)
+#   --unseen          then measure both clocks over one more idle window for each way of being
+#                     out of sight: covered by a window over the whole screen, unmapped (as a
+#                     window manager does on another workspace), the screen saver on
 #   --server          then start each program alone on an Xvfb display of its own and measure,
 #                     over one more idle window each, the X server's CPU beside the program's:
 #                     what its drawing costs the server
@@ -37,6 +40,7 @@ launcher=
 armed=1
 focus_away=0
 server=0
+unseen=0
 nuvra_env=()
 nuvra=
 
@@ -50,6 +54,7 @@ while [[ $# -gt 0 ]]; do
     --no-armed) armed=0; shift ;;
     --focus-away) focus_away=1; shift ;;
     --server) server=1; shift ;;
+    --unseen) unseen=1; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "idle_compare: unknown option $1" >&2; exit 2 ;;
     *) nuvra=$1; shift ;;
@@ -143,7 +148,7 @@ figures() {
     read -r c1 n1 s1 rss hwm <<<"$2"
     awk -v c="$((c1 - c0))" -v n="$((n1 - n0))" -v s="$((s1 - s0))" -v rss="$rss" -v hwm="$hwm" \
         -v ms="$((($4 - $3) / 1000000))" 'BEGIN {
-            printf "%d %.1f %.3f %.1f %.1f %.1f", c, n / 1e6, 100 * n / 1e6 / ms, 1000 * s / ms,
+            printf "%d %.1f %.3f %.2f %.1f %.1f", c, n / 1e6, 100 * n / 1e6 / ms, 1000 * s / ms,
                 rss / 1024, hwm / 1024 }'
 }
 
@@ -234,6 +239,43 @@ if [[ $armed -eq 1 ]]; then
     echo "goal: armed and minimised, wake-ups at most 0.2 /s: $a_wake /s -> $(verdict "$a_wake <= 0.2")"
     echo "goal: armed and shown, CPU at most xclock's: $s_pct%, $(ratio "$s_cpu" "$x2_cpu")x -> $(verdict "$s_cpu <= $x2_cpu")"
     echo "goal: armed and shown, wake-ups at most 1.5 /s: $s_wake /s -> $(verdict "$s_wake <= 1.5")"
+fi
+
+if [[ $unseen -eq 1 ]]; then
+    echo
+    echo "out of sight, idle windows of $seconds s each (nuvra unarmed):"
+    printf '%-34s %12s %12s %12s %12s\n' "" "nuvra ms" "nuvra wk/s" "xclock ms" "xclock wk/s"
+    unseen_row() {
+        read -r _ n_cpu _ n_wake _ <<<"$figures_a"
+        read -r _ x_cpu _ x_wake _ <<<"$figures_b"
+        printf '%-34s %12s %12s %12s %12s\n' "$1" "$n_cpu" "$n_wake" "$x_cpu" "$x_wake"
+        unseen_wakes+=("$n_wake")
+    }
+    unseen_wakes=()
+    # A plain window over the whole screen: xclock without its second hand, drawn once.
+    xclock -geometry 1920x1080+0+0 -update 3600 &
+    cover_pid=$!
+    pids+=("$cover_pid")
+    sleep 2
+    sample_window "$nuvra_pid" "$xclock_pid"
+    unseen_row "covered by another window"
+    kill "$cover_pid"
+    sleep 2
+    xdotool windowunmap --sync "$nuvra_window"
+    xdotool windowunmap --sync "$xclock_window"
+    sleep 2
+    sample_window "$nuvra_pid" "$xclock_pid"
+    unseen_row "unmapped (another workspace)"
+    xdotool windowmap --sync "$nuvra_window"
+    xdotool windowmap --sync "$xclock_window"
+    sleep 2
+    "$wm_player" saver on
+    sleep 2
+    sample_window "$nuvra_pid" "$xclock_pid"
+    unseen_row "screen saver on (blank or locked)"
+    "$wm_player" saver off
+    worst=$(printf '%s\n' "${unseen_wakes[@]}" | sort -g | tail -n1)
+    echo "goal: out of sight, at most 0.02 wake-ups a second: worst $worst /s -> $(verdict "$worst <= 0.02")"
 fi
 
 if [[ $server -eq 1 ]]; then

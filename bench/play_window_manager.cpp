@@ -1,10 +1,12 @@
 // play_window_manager: does to a window what a window manager does when the user minimises it
 // or shows it again, for the private Xvfb display, which has no window manager. It sets the
 // window's WM_STATE (ICCCM 4.1.3.1) to IconicState or NormalState; the toolkit reads the
-// window's state from that property, as it would on a desktop.
+// window's state from that property, as it would on a desktop. It also turns the display's
+// screen saver on or off, as a desktop blanking or locking the screen does.
 //
 // Usage:
 //   play_window_manager WINDOW-ID iconic|normal
+//   play_window_manager saver on|off
 //
 // Exit status: 0 done, 2 wrong usage, 3 no display.
 
@@ -16,9 +18,29 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+int screenSaver(bool on) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "play_window_manager: cannot open the display\n");
+        return 3;
+    }
+    XForceScreenSaver(display, on ? ScreenSaverActive : ScreenSaverReset);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "saver") == 0 &&
+        (std::strcmp(argv[2], "on") == 0 || std::strcmp(argv[2], "off") == 0))
+        return screenSaver(std::strcmp(argv[2], "on") == 0);
     if (argc != 3 || (std::strcmp(argv[2], "iconic") != 0 && std::strcmp(argv[2], "normal") != 0)) {
-        std::fprintf(stderr, "usage: play_window_manager WINDOW-ID iconic|normal\n");
+        std::fprintf(stderr, "usage: play_window_manager WINDOW-ID iconic|normal\n"
+                             "       play_window_manager saver on|off\n");
         return 2;
     }
     char* end = nullptr;
