@@ -53,7 +53,8 @@ CommandButtonDesign armButton() {
             .caption = text::Arm,
             .backColor = Green,
             .visible = true,
-            .font = windowFont()};
+            .font = windowFont(),
+            .toolTip = {}};
 }
 
 CommandButtonDesign disarmButton() {
@@ -62,7 +63,8 @@ CommandButtonDesign disarmButton() {
             .caption = text::Disarm,
             .backColor = Red,
             .visible = false,
-            .font = windowFont()};
+            .font = windowFont(),
+            .toolTip = text::DisarmToolTip};
 }
 
 // The clock and the watcher wake only when their handlers could see something new, no later

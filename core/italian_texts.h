@@ -14,6 +14,8 @@ namespace nuvra::text {
 inline constexpr const char* ShutdownTimePrompt = "Inserisci l'ora dello spegnimento";
 inline constexpr const char* Arm = "Attiva";
 inline constexpr const char* Disarm = "Disattiva";
+inline constexpr const char* DisarmToolTip =
+    "Annulla l'azione programmata; un orario di ogni giorno non si ripete più";
 inline constexpr const char* FileMenu = "&File";
 inline constexpr const char* ExitItem = "E&xit";
 inline constexpr const char* OptionsMenu = "&Opzioni";

@@ -109,8 +109,10 @@ private:
 class FakeCommandButton : public CommandButton {
 public:
     explicit FakeCommandButton(const CommandButtonDesign& design)
-        : m_caption(design.caption), m_backColor(design.backColor), m_visible(design.visible) {}
+        : m_caption(design.caption), m_toolTip(design.toolTip), m_backColor(design.backColor),
+          m_visible(design.visible) {}
     std::string caption() const override { return m_caption; }
+    std::string toolTip() const override { return m_toolTip; }
     Color backColor() const override { return m_backColor; }
     void setBackColor(Color color) override { m_backColor = color; }
     bool visible() const override { return m_visible; }
@@ -118,6 +120,7 @@ public:
 
 private:
     std::string m_caption;
+    std::string m_toolTip;
     Color m_backColor;
     bool m_visible;
 };

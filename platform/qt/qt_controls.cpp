@@ -106,6 +106,7 @@ QtCommandButton::QtCommandButton(const CommandButtonDesign& design, QWidget* par
     m_button->setFont(toQFont(design.font));
     m_button->setBackColor(design.backColor);
     m_button->setVisible(design.visible);
+    m_button->setToolTip(QString::fromStdString(design.toolTip));
     QObject::connect(m_button, &QAbstractButton::clicked, m_button, std::move(onClick));
 }
 

@@ -47,6 +47,7 @@ public:
     QtCommandButton(const CommandButtonDesign& design, QWidget* parent,
                     std::function<void()> onClick);
     std::string caption() const override;
+    std::string toolTip() const override { return m_button->toolTip().toStdString(); }
     Color backColor() const override { return m_button->backColor(); }
     void setBackColor(Color color) override { m_button->setBackColor(color); }
     bool visible() const override { return !m_button->isHidden(); }

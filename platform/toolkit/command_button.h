@@ -13,6 +13,7 @@ public:
     virtual ~CommandButton() = default;
 
     virtual std::string caption() const = 0;
+    virtual std::string toolTip() const = 0;
     virtual Color backColor() const = 0;
     virtual void setBackColor(Color color) = 0;
     virtual bool visible() const = 0;

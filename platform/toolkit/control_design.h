@@ -43,6 +43,7 @@ struct CommandButtonDesign {
     Color backColor = 0;
     bool visible = true;
     FontDesign font;
+    std::string toolTip; // shown while the pointer rests on the button; none when empty
 };
 
 struct PictureBoxDesign {

@@ -1,8 +1,13 @@
 #include "win32_command_button.h"
 
 #include "dpi_and_colors.h"
+#include "platform/services/platform_error.h"
 #include "wide_text.h"
 #include "win32_error.h"
+
+#include <commctrl.h>
+
+#include <cwchar>
 
 namespace nuvra::win32 {
 
@@ -17,7 +22,42 @@ Win32CommandButton::Win32CommandButton(const CommandButtonDesign& design, HWND p
     if (!m_button)
         throw lastFailure("cannot create the button " + design.name);
     attach(m_button);
+    if (!design.toolTip.empty())
+        addToolTip(parent, design.toolTip);
     rescale(dpi);
+}
+
+void Win32CommandButton::addToolTip(HWND parent, const std::string& text) {
+    m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!m_toolTip)
+        throw lastFailure("cannot create the tooltip of a button");
+    std::wstring wide = toWide(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    // The button is the tool: the control watches the pointer over it by itself.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_button);
+    tool.lpszText = wide.data();
+    if (!SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+        throw PlatformError("cannot give a button its tooltip");
+}
+
+std::string Win32CommandButton::toolTip() const {
+    if (!m_toolTip)
+        return {};
+    std::wstring text(1024, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(m_button);
+    tool.uId = reinterpret_cast<UINT_PTR>(m_button);
+    tool.lpszText = text.data();
+    SendMessageW(m_toolTip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(wcslen(text.c_str()));
+    return toUtf8(text);
 }
 
 void Win32CommandButton::rescale(UINT dpi) {
@@ -30,6 +70,8 @@ void Win32CommandButton::rescale(UINT dpi) {
 }
 
 Win32CommandButton::~Win32CommandButton() {
+    if (m_toolTip)
+        DestroyWindow(m_toolTip);
     destroy(m_button);
 }
 

@@ -19,6 +19,8 @@ public:
     ~Win32CommandButton() override;
 
     std::string caption() const override { return m_caption; }
+    // As the button's tooltip control holds it.
+    std::string toolTip() const override;
     Color backColor() const override { return m_backColor; }
     void setBackColor(Color color) override;
     // Its own flag, not whether it can be seen: that also depends on the window.
@@ -33,6 +35,7 @@ public:
 
 private:
     void paint(const DRAWITEMSTRUCT& item) const;
+    void addToolTip(HWND parent, const std::string& text);
 
     TwipsRect m_rect;
     FontDesign m_fontDesign;
@@ -41,6 +44,7 @@ private:
     Color m_backColor;
     std::function<void()> m_onClick;
     HWND m_button = nullptr;
+    HWND m_toolTip = nullptr; // the common control that shows it; none without a tooltip
 };
 
 } // namespace nuvra::win32

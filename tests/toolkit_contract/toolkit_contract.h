@@ -61,11 +61,19 @@ TYPED_TEST_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters) {
 
 TYPED_TEST_P(ToolkitContract, ButtonColorReadsBackExactly) {
     CommandButton& button =
-        this->controls.button({"b", {0, 0, 855, 495}, "Attiva", Green, true, {}});
+        this->controls.button({"b", {0, 0, 855, 495}, "Attiva", Green, true, {}, {}});
     for (Color c : {Red, Green, systemColor(15), Color{0x123456}}) {
         button.setBackColor(c);
         EXPECT_EQ(button.backColor(), c);
     }
+}
+
+TYPED_TEST_P(ToolkitContract, AButtonsToolTipReadsBackExactly) {
+    CommandButtonDesign design{"b", {0, 0, 975, 495}, "Disattiva", Red, true, {}, {}};
+    EXPECT_EQ(this->controls.button(design).toolTip(), "");
+    design.name = "withTip";
+    design.toolTip = "Annulla l'azione programmata; un orario di ogni giorno non si ripete più";
+    EXPECT_EQ(this->controls.button(design).toolTip(), design.toolTip);
 }
 
 TYPED_TEST_P(ToolkitContract, EnablingARunningTimerKeepsItsPhase) {
@@ -235,7 +243,8 @@ TYPED_TEST_P(ToolkitContract, AChoiceMadeWhileAHandlerWaitsRunsAfterIt) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ALengthLimitKeepsTheFirstCharacters,
-                            ButtonColorReadsBackExactly, EnablingARunningTimerKeepsItsPhase,
+                            ButtonColorReadsBackExactly, AButtonsToolTipReadsBackExactly,
+                            EnablingARunningTimerKeepsItsPhase,
                             AMenuShowsItsItemsAndSubmenusInOrder,
                             AChosenRadioItemIsCheckedAloneBeforeItsHandlerRuns,
                             AChosenCheckableItemTurnsItsMarkOverBeforeItsHandlerRuns,
