@@ -67,10 +67,11 @@ class SessionClock : public EndToEndTest {
 protected:
     // The clock of this session, started as `arguments` say, its name owned; without arguments,
     // its window shown too.
-    void startClock(const QStringList& arguments = {}) {
+    void startClock(const QStringList& arguments = {}, const QStringList& environment = {}) {
         ASSERT_TRUE(m_home.failure().empty()) << m_home.failure();
         Launch launch;
         launch.arguments = arguments;
+        launch.environment = environment;
         m_clock.emplace(m_home, launch);
         ASSERT_TRUE(m_clock->failure().empty()) << m_clock->failure();
         ASSERT_TRUE(spinUntil([] { return sessionNameIsOwned(BusName); }))
@@ -222,6 +223,37 @@ TEST_F(SessionClock, ArmedForAProgramsEndItWarnsAsSoonAsItEnds) {
         EXPECT_EQ(answer.status, 2) << refused;
     }
     EXPECT_EQ(runNuvra({QStringLiteral("--cancel")}).status, 0);
+}
+
+TEST_F(SessionClock, ArmedForInactivityItAsksTheDesktopAndWarnsOnceTheMinutesHavePassed) {
+    auto notifications = StandIn::notifications();
+    ASSERT_TRUE(notifications->failure().empty()) << notifications->failure();
+    // GNOME's count of the idle time: nobody has touched anything for an hour.
+    auto monitor = StandIn::idleMonitor(QStringLiteral("gnome"), QStringLiteral("3600000"));
+    ASSERT_TRUE(monitor->failure().empty()) << monitor->failure();
+    // A Wayland session's clock asks the desktop, not the X server; its window stays on the
+    // private X display.
+    ASSERT_NO_FATAL_FAILURE(startClock(
+        {}, {QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+
+    const Answer armed = runNuvra({QStringLiteral("--idle"), QStringLiteral("1"),
+                                   QStringLiteral("--action"), QStringLiteral("lock")});
+    EXPECT_EQ(armed.status, 0) << armed.error;
+    const std::string caption = "Blocco lo schermo dopo 1 minuto di inattività";
+    EXPECT_TRUE(m_window->waitForCaption(caption, 5s)) << m_window->caption();
+    EXPECT_EQ(runNuvra({QStringLiteral("--status")}).output, caption + "\n");
+
+    // The hour is past the minute asked for: the last minute's warning comes at once.
+    const auto warnings = notifications->waitForCalls(1);
+    ASSERT_EQ(warnings.size(), 1u) << m_clock->outputs();
+    EXPECT_EQ(warnings[0].method, "org.freedesktop.Notifications.Notify");
+    const auto asked = monitor->calls();
+    ASSERT_FALSE(asked.empty()) << m_clock->outputs();
+    EXPECT_EQ(asked[0].method, "org.gnome.Mutter.IdleMonitor.GetIdletime");
+    EXPECT_LE(asked[0].realtimeMs, warnings[0].realtimeMs);
+
+    EXPECT_EQ(runNuvra({QStringLiteral("--cancel")}).status, 0);
+    EXPECT_EQ(runNuvra({QStringLiteral("--status")}).status, 1) << "still armed";
 }
 
 TEST_F(SessionClock, OffersItsStateAsPropertiesAndSaysWhenTheyChange) {
