@@ -45,7 +45,8 @@ std::unique_ptr<X11WindowSight> X11WindowSight::watch(QWidget& window,
 
 X11WindowSight::X11WindowSight(xcb_connection_t* connection, std::uint32_t window,
                                std::function<void()> changed)
-    : m_connection(connection), m_window(window), m_changed(std::move(changed)) {}
+    : m_connection(connection), m_window(window), m_changed(std::move(changed)),
+      m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root) {}
 
 X11WindowSight::~X11WindowSight() {
     if (QCoreApplication::instance())
@@ -68,6 +69,30 @@ void X11WindowSight::watchScreenSaver() {
     xcb_screensaver_select_input(m_connection, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
 }
 
+void X11WindowSight::watchFrame(std::uint32_t parent) {
+    // The frame is the ancestor right under the root: some window managers put a window of
+    // their own between it and the program's.
+    std::uint32_t frame = parent;
+    while (frame != m_root) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr));
+        if (!tree || tree->parent == m_root)
+            break;
+        frame = tree->parent;
+    }
+    m_frame = frame == m_root ? 0 : frame;
+    bool frameMapped = true;
+    if (m_frame) {
+        const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &events);
+        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, m_frame), nullptr));
+        frameMapped = !attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+    update(m_frameMapped, frameMapped);
+}
+
 void X11WindowSight::update(bool& fact, bool value) {
     if (fact == value)
         return;
@@ -87,11 +112,21 @@ bool X11WindowSight::nativeEventFilter(const QByteArray& eventType, void* messag
         if (visibility->window == m_window)
             update(m_covered, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
     } else if (type == XCB_MAP_NOTIFY) {
-        if (static_cast<const xcb_map_notify_event_t*>(message)->window == m_window)
+        const auto window = static_cast<const xcb_map_notify_event_t*>(message)->window;
+        if (window == m_window)
             update(m_mapped, true);
+        else if (m_frame && window == m_frame)
+            update(m_frameMapped, true);
     } else if (type == XCB_UNMAP_NOTIFY) {
-        if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == m_window)
+        const auto window = static_cast<const xcb_unmap_notify_event_t*>(message)->window;
+        if (window == m_window)
             update(m_mapped, false);
+        else if (m_frame && window == m_frame)
+            update(m_frameMapped, false);
+    } else if (type == XCB_REPARENT_NOTIFY) {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+        if (reparent->window == m_window)
+            watchFrame(reparent->parent);
     } else if (m_screenSaverEvent && type == m_screenSaverEvent) {
         const auto* saver = static_cast<const xcb_screensaver_notify_event_t*>(message);
         update(m_screenSaverOn, saver->state == XCB_SCREENSAVER_STATE_ON ||

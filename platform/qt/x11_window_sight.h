@@ -10,9 +10,10 @@ struct xcb_connection_t;
 
 namespace nuvra::qt {
 
-// What the X server says of whether a top-level window can be seen: whether it is mapped (a
-// window manager unmaps the windows of the other workspaces), whether other windows cover all of
-// it, and whether the screen saver is on (a blank screen, or a locker that uses it). Read from
+// What the X server says of whether a top-level window can be seen: whether it and the frame a
+// window manager put it in are mapped (window managers unmap one or the other for the other
+// workspaces), whether other windows cover all of it, and whether the screen saver is on (a
+// blank screen, or a locker that uses it). Read from
 // the events Qt's own connection receives, so that knowing it costs no wake-up of its own.
 //
 // A compositing window manager draws every window off screen, and the server then never says
@@ -26,7 +27,7 @@ public:
     X11WindowSight(const X11WindowSight&) = delete;
     X11WindowSight& operator=(const X11WindowSight&) = delete;
 
-    bool inSight() const { return m_mapped && !m_covered && !m_screenSaverOn; }
+    bool inSight() const { return m_mapped && m_frameMapped && !m_covered && !m_screenSaverOn; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 
@@ -34,14 +35,18 @@ private:
     X11WindowSight(xcb_connection_t* connection, std::uint32_t window,
                    std::function<void()> changed);
     void watchScreenSaver();
+    void watchFrame(std::uint32_t parent);
     void update(bool& fact, bool value);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_window;
     std::function<void()> m_changed;
     std::uint8_t m_screenSaverEvent = 0; // the extension's event number, 0 without it
+    std::uint32_t m_root;
+    std::uint32_t m_frame = 0; // the window manager's window holding it, under the root
     // Shown as soon as it is asked to; only an unmap says otherwise.
     bool m_mapped = true;
+    bool m_frameMapped = true;
     bool m_covered = false;
     bool m_screenSaverOn = false;
 };

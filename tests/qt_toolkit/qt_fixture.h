@@ -47,9 +47,11 @@ struct QtBinding {
         clockWindow.window.setWindowState(state);
     }
     // What the X server says when another window covers the clock, a window manager unmaps it
-    // (as for another workspace), or the screen saver blanks the screen.
+    // or the frame it put it in (as for another workspace), or the screen saver blanks the
+    // screen.
     static std::vector<SightChange<Toolkit>> sightChanges() {
         static std::unique_ptr<QWidget> cover;
+        static xcb_window_t frame = 0;
         const auto request = [](auto send) {
             return [=](Toolkit& toolkit, ClockWindow&) {
                 xcb_connection_t* connection =
@@ -77,6 +79,24 @@ struct QtBinding {
              request([](xcb_connection_t* c, xcb_window_t) {
                  xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
              })},
+            // Last: the window stays in its frame.
+            {"its frame unmapped by the window manager",
+             [request](Toolkit& toolkit, ClockWindow& clockWindow) {
+                 request([](xcb_connection_t* c, xcb_window_t w) {
+                     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+                     frame = xcb_generate_id(c);
+                     xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, screen->root, 0, 0, 800, 800,
+                                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                                       nullptr);
+                     xcb_map_window(c, frame);
+                     xcb_reparent_window(c, w, frame, 10, 30);
+                 })(toolkit, clockWindow);
+                 // As a window manager does, the frame is hidden some time after it was made.
+                 QTest::qWait(300);
+                 request([](xcb_connection_t* c, xcb_window_t) { xcb_unmap_window(c, frame); })(
+                     toolkit, clockWindow);
+             },
+             request([](xcb_connection_t* c, xcb_window_t) { xcb_map_window(c, frame); })},
         };
     }
     static void click(Toolkit& toolkit, const char* button) {
