@@ -5,9 +5,9 @@
 #include "platform/runtime/handler_dispatch.h"
 #include "platform/toolkit/control_design.h"
 #include "platform/toolkit/window.h"
-#include "session_sight.h"
 #include "tab_order.h"
 #include "wall_clock_changes.h"
+#include "window_sight.h"
 
 #include <functional>
 #include <optional>
@@ -71,7 +71,7 @@ private:
     WindowUnload m_unload;
     Listeners m_listeners;
     WallClockChanges m_wallClockChanges;
-    SessionSight m_sight;
+    WindowSight m_sight;
     TabOrder m_tabOrder;
     WindowState m_reportedState = WindowState::Normal;
     std::optional<WindowState> m_stateAtShow;

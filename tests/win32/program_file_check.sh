@@ -29,7 +29,7 @@ subsystem=$(awk '$1 == "Subsystem" {print $2 + 0}' "$work/headers")
 [[ "$subsystem" == 2 ]] || fail "subsystem is '$subsystem', not 2 (Windows GUI)"
 
 # Windows' own DLLs, and the API sets the Universal CRT is reached through.
-allowed='^(kernel32|user32|gdi32|advapi32|comctl32|comdlg32|shell32|shlwapi|ole32|oleaut32|uxtheme|dwmapi|msimg32|version|winmm|powrprof|bcrypt|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|comctl32|comdlg32|shell32|shlwapi|ole32|oleaut32|uxtheme|dwmapi|msimg32|version|winmm|powrprof|wtsapi32|bcrypt|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 mapfile -t dlls < <(awk '/DLL Name:/ {print tolower($3)}' "$work/headers")
 [[ ${#dlls[@]} -gt 0 ]] || fail "no imported DLLs found in the objdump output"
 for dll in "${dlls[@]}"; do

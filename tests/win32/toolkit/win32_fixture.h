@@ -62,7 +62,8 @@ struct Win32Binding {
         ShowWindow(toolkit.mainWindow(),
                    state == WindowState::Minimized ? SW_MINIMIZE : SW_RESTORE);
     }
-    // What Windows tells the window when the session is locked or the display goes off.
+    // What Windows tells the window when it cloaks it (on another virtual desktop), the session
+    // is locked or the display goes off.
     static std::vector<SightChange<Toolkit>> sightChanges() {
         const auto session = [](WPARAM change) {
             return [=](Toolkit& toolkit, ClockWindow&) {
@@ -85,7 +86,13 @@ struct Win32Binding {
                              reinterpret_cast<LPARAM>(&notice));
             };
         };
-        return {{"the session locked", session(7 /* WTS_SESSION_LOCK */),
+        const auto cloak = [](DWORD event) {
+            return [=](Toolkit& toolkit, ClockWindow&) {
+                NotifyWinEvent(event, toolkit.mainWindow(), OBJID_WINDOW, CHILDID_SELF);
+            };
+        };
+        return {{"cloaked", cloak(EVENT_OBJECT_CLOAKED), cloak(EVENT_OBJECT_UNCLOAKED)},
+                {"the session locked", session(7 /* WTS_SESSION_LOCK */),
                  session(8 /* WTS_SESSION_UNLOCK */)},
                 {"the display off", display(0), display(1)}};
     }

@@ -1,10 +1,14 @@
-#include "session_sight.h"
+#include "window_sight.h"
 
+#include <dwmapi.h>
 #include <wtsapi32.h>
 
 namespace nuvra::win32 {
 
 namespace {
+
+// The window watched on this thread: a WinEvent hook's procedure carries no pointer of its own.
+thread_local WindowSight* watching = nullptr;
 
 // {6FE69556-704A-47A0-8F24-C28D936FDA47}: the console's display is off, on or dimmed.
 constexpr GUID ConsoleDisplayState = {
@@ -12,23 +16,35 @@ constexpr GUID ConsoleDisplayState = {
 
 } // namespace
 
-SessionSight::~SessionSight() {
+WindowSight::~WindowSight() {
+    if (m_cloakHook)
+        UnhookWinEvent(m_cloakHook);
+    if (watching == this)
+        watching = nullptr;
     if (m_displayNotice)
         UnregisterPowerSettingNotification(m_displayNotice);
-    if (m_window)
+    if (m_sessionNotices)
         WTSUnRegisterSessionNotification(m_window);
 }
 
-void SessionSight::watch(HWND window) {
-    // Neither failing costs more than ticks nobody sees, so neither is reported.
-    if (WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION))
-        m_window = window;
+void WindowSight::watch(HWND window) {
+    m_window = window;
+    // None failing costs more than ticks nobody sees, so none is reported.
+    m_sessionNotices = WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
+    // Told through this thread's messages, like everything else the window hears.
+    watching = this;
+    m_cloakHook = SetWinEventHook(EVENT_OBJECT_CLOAKED, EVENT_OBJECT_UNCLOAKED, nullptr,
+                                  &WindowSight::cloakChanged, GetCurrentProcessId(),
+                                  GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    BOOL cloaked = FALSE;
+    if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
+        m_cloaked = cloaked != FALSE;
     // Windows answers at once with the display's present state.
     m_displayNotice =
         RegisterPowerSettingNotification(window, &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
-std::optional<LRESULT> SessionSight::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> WindowSight::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_WTSSESSION_CHANGE) {
         switch (wParam) {
         case WTS_SESSION_LOCK:
@@ -57,7 +73,13 @@ std::optional<LRESULT> SessionSight::handle(UINT message, WPARAM wParam, LPARAM 
     return std::nullopt;
 }
 
-void SessionSight::update(bool& fact, bool value) {
+void CALLBACK WindowSight::cloakChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                        LONG child, DWORD, DWORD) {
+    if (watching && window == watching->m_window && object == OBJID_WINDOW && child == CHILDID_SELF)
+        watching->update(watching->m_cloaked, event == EVENT_OBJECT_CLOAKED);
+}
+
+void WindowSight::update(bool& fact, bool value) {
     if (fact == value)
         return;
     const bool before = inSight();
