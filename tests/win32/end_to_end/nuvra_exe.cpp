@@ -75,19 +75,24 @@ NuvraExe::~NuvraExe() {
 
 void NuvraExe::startReader(Pipe& pipe) {
     // Reads only what is there, so that a process that inherited the pipe's other end (a console
-    // host, say) cannot keep the reader waiting after the program has ended.
+    // host, say) cannot keep the reader waiting long after the program has ended.
     pipe.reader = std::thread([this, &pipe] {
         char buffer[4096];
+        // Once the program has ended, what it wrote last may still be on its way (under Wine a
+        // pipe's data passes through the server, slowly on a busy machine): the reader goes on
+        // until every writer has closed its end, or nothing has come for two seconds.
+        int quietAfterTheEnd = 0;
         for (;;) {
             DWORD available = 0;
             if (!PeekNamedPipe(pipe.read, nullptr, 0, nullptr, &available, nullptr))
                 return; // every writer has closed its end
             if (available == 0) {
-                if (m_stopReading)
+                if (m_stopReading && ++quietAfterTheEnd > 200)
                     return;
                 Sleep(10);
                 continue;
             }
+            quietAfterTheEnd = 0;
             DWORD got = 0;
             if (!ReadFile(pipe.read, buffer, std::min<DWORD>(available, sizeof buffer), &got,
                           nullptr))
