@@ -246,7 +246,7 @@ void QtPictureBox::watchControls() {
     installEventFilter(this);
 }
 
-bool QtPictureBox::eventFilter(QObject* watched, QEvent* event) {
+bool QtPictureBox::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (auto* added = static_cast<QChildEvent*>(event)->child(); added->isWidgetType())
@@ -257,8 +257,7 @@ bool QtPictureBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ChildRemoved:
-        if (watched != m_surface)
-            cutHolesForControls();
+        cutHolesForControls();
         break;
     default:
         break;

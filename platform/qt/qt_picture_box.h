@@ -94,7 +94,7 @@ private:
     // The lines on the screen: the last batch, once compared with the one before.
     std::vector<ShownLine> m_shown;
     bool m_repaintScheduled = false;
-    // The box's own window, under its controls' windows, that the server draws.
+    // The box's own window, that the server draws; the controls over it show through holes.
     ServerSurface* m_surface = nullptr;
     QRegion m_holes; // in the server's window, where the controls over the box show through
     bool m_serverChecked = false;

@@ -18,6 +18,11 @@ template <typename Reply> struct FreeReply {
 };
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 
+// The saver's own picture, or its cycling through pictures, is on the screen.
+bool saverShows(std::uint8_t state) {
+    return state == XCB_SCREENSAVER_STATE_ON || state == XCB_SCREENSAVER_STATE_CYCLE;
+}
+
 } // namespace
 
 std::unique_ptr<X11WindowSight> X11WindowSight::watch(QWidget& window,
@@ -58,15 +63,13 @@ void X11WindowSight::watchScreenSaver() {
         xcb_get_extension_data(m_connection, &xcb_screensaver_id);
     if (!extension || !extension->present)
         return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const ReplyPtr<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
-        m_connection, xcb_screensaver_query_info(m_connection, screen->root), nullptr));
+        m_connection, xcb_screensaver_query_info(m_connection, m_root), nullptr));
     if (!info)
         return;
     m_screenSaverEvent = extension->first_event + XCB_SCREENSAVER_NOTIFY;
-    m_screenSaverOn =
-        info->state == XCB_SCREENSAVER_STATE_ON || info->state == XCB_SCREENSAVER_STATE_CYCLE;
-    xcb_screensaver_select_input(m_connection, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+    m_screenSaverOn = saverShows(info->state);
+    xcb_screensaver_select_input(m_connection, m_root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
 }
 
 void X11WindowSight::watchFrame(std::uint32_t parent) {
@@ -93,6 +96,14 @@ void X11WindowSight::watchFrame(std::uint32_t parent) {
     update(m_frameMapped, frameMapped);
 }
 
+bool* X11WindowSight::mappedFlagOf(std::uint32_t window) {
+    if (window == m_window)
+        return &m_mapped;
+    if (m_frame && window == m_frame)
+        return &m_frameMapped;
+    return nullptr;
+}
+
 void X11WindowSight::update(bool& fact, bool value) {
     if (fact == value)
         return;
@@ -112,25 +123,20 @@ bool X11WindowSight::nativeEventFilter(const QByteArray& eventType, void* messag
         if (visibility->window == m_window)
             update(m_covered, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
     } else if (type == XCB_MAP_NOTIFY) {
-        const auto window = static_cast<const xcb_map_notify_event_t*>(message)->window;
-        if (window == m_window)
-            update(m_mapped, true);
-        else if (m_frame && window == m_frame)
-            update(m_frameMapped, true);
+        if (bool* mapped =
+                mappedFlagOf(static_cast<const xcb_map_notify_event_t*>(message)->window))
+            update(*mapped, true);
     } else if (type == XCB_UNMAP_NOTIFY) {
-        const auto window = static_cast<const xcb_unmap_notify_event_t*>(message)->window;
-        if (window == m_window)
-            update(m_mapped, false);
-        else if (m_frame && window == m_frame)
-            update(m_frameMapped, false);
+        if (bool* mapped =
+                mappedFlagOf(static_cast<const xcb_unmap_notify_event_t*>(message)->window))
+            update(*mapped, false);
     } else if (type == XCB_REPARENT_NOTIFY) {
         const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
         if (reparent->window == m_window)
             watchFrame(reparent->parent);
     } else if (m_screenSaverEvent && type == m_screenSaverEvent) {
-        const auto* saver = static_cast<const xcb_screensaver_notify_event_t*>(message);
-        update(m_screenSaverOn, saver->state == XCB_SCREENSAVER_STATE_ON ||
-                                    saver->state == XCB_SCREENSAVER_STATE_CYCLE);
+        update(m_screenSaverOn,
+               saverShows(static_cast<const xcb_screensaver_notify_event_t*>(message)->state));
     }
     // Qt sees every event as before.
     return false;

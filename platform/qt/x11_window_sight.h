@@ -13,8 +13,8 @@ namespace nuvra::qt {
 // What the X server says of whether a top-level window can be seen: whether it and the frame a
 // window manager put it in are mapped (window managers unmap one or the other for the other
 // workspaces), whether other windows cover all of it, and whether the screen saver is on (a
-// blank screen, or a locker that uses it). Read from
-// the events Qt's own connection receives, so that knowing it costs no wake-up of its own.
+// blank screen, or a locker that uses it). Read from the events Qt's own connection receives,
+// so that knowing it costs no wake-up of its own.
 //
 // A compositing window manager draws every window off screen, and the server then never says
 // one is covered; the window is taken to be seen.
@@ -36,6 +36,8 @@ private:
                    std::function<void()> changed);
     void watchScreenSaver();
     void watchFrame(std::uint32_t parent);
+    // Where the map state of the window or its frame is kept; none for any other window.
+    bool* mappedFlagOf(std::uint32_t window);
     void update(bool& fact, bool value);
 
     xcb_connection_t* m_connection;
