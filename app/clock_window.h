@@ -26,6 +26,9 @@ struct HandStyles {
     HandStyle second;
 };
 
+// The hands at a time of day, in the dial's units, in the order they are drawn.
+std::vector<DialLine> handLines(const LocalDateTime& now, const HandStyles& hands);
+
 // The clock window: its controls and its event handlers. Handlers only speak to the toolkit and
 // service interfaces; the arithmetic and the rules live in core/, the shutdown timer among them.
 class ClockWindow : private ShutdownEffects {

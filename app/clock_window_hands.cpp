@@ -13,17 +13,20 @@ void ClockWindow::onClockTick() {
         drawHands(now);
 }
 
+std::vector<DialLine> handLines(const LocalDateTime& now, const HandStyles& hands) {
+    const HandEnds ends = handEnds(static_cast<short>(now.hour), static_cast<short>(now.minute),
+                                   static_cast<short>(now.second),
+                                   {hands.hour.length, hands.minute.length, hands.second.length});
+    return {{0, 0, ends.minute.x, ends.minute.y, paletteColor(hands.minute.color)},
+            {0, 0, ends.hour.x, ends.hour.y, paletteColor(hands.hour.color)},
+            {0, 0, ends.second.x, ends.second.y, paletteColor(hands.second.color)}};
+}
+
 void ClockWindow::drawHands(const LocalDateTime& now) {
     m_drawnTime = now;
-
-    const HandEnds ends =
-        handEnds(static_cast<short>(now.hour), static_cast<short>(now.minute),
-                 static_cast<short>(now.second),
-                 {m_hands.hour.length, m_hands.minute.length, m_hands.second.length});
     dial.clearDrawings();
-    dial.drawLine(0, 0, ends.minute.x, ends.minute.y, paletteColor(m_hands.minute.color));
-    dial.drawLine(0, 0, ends.hour.x, ends.hour.y, paletteColor(m_hands.hour.color));
-    dial.drawLine(0, 0, ends.second.x, ends.second.y, paletteColor(m_hands.second.color));
+    for (const DialLine& l : handLines(now, m_hands))
+        dial.drawLine(l.x1, l.y1, l.x2, l.y2, l.color);
 }
 
 } // namespace nuvra

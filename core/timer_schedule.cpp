@@ -22,7 +22,7 @@ std::optional<std::int64_t> msUntilNextRun(TimerPace pace, int intervalMs,
     case TimerPace::Interval:
         return intervalMs;
     case TimerPace::ClockSecond:
-        if (inputs.unseen)
+        if (inputs.unseen || inputs.dialTurnsItself)
             return std::nullopt;
         return msToNextSecond(inputs.now);
     case TimerPace::ShutdownWatch:

@@ -15,10 +15,7 @@
 
 namespace nuvra::fake {
 
-struct Line {
-    float x1, y1, x2, y2;
-    Color color;
-};
+using Line = DialLine;
 
 // Frame sizes of a typical desktop, so that the fit arithmetic has something to take away.
 inline constexpr float FrameWidthTwips = 8 * 15;
@@ -77,8 +74,11 @@ public:
     void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
     void clearDrawings() override;
     void drawLine(float x1, float y1, float x2, float y2, Color color) override;
+    void offerFace(DialFace face) override { m_face = std::move(face); }
 
     const std::vector<Line>& lines() const { return m_lines; }
+    // What the window offered to turn by itself; this box leaves it to the clock timer.
+    const DialFace& face() const { return m_face; }
     int timesCleared() const { return m_clears; }
     UserScale scale() const { return m_scale; }
     int drawWidth() const { return m_drawWidth; }
@@ -89,6 +89,7 @@ private:
     int m_drawWidth = 1;
     std::vector<Line> m_lines;
     int m_clears = 0;
+    DialFace m_face;
 };
 
 class FakeTextBox : public TextBox {

@@ -26,8 +26,15 @@ public:
     bool load();
     // Where the handlers of the window's other ways in (notices, the tray, other starts) run.
     HandlerDispatch& dispatch() { return m_dispatch; }
-    // The wall clock was set: the paced timers run at once, so the change is drawn and watched.
-    void wallClockChanged() { m_pacer.runAllNow(); }
+    // The wall clock was set, or its zone changed: the paced timers run at once, so the change
+    // is drawn and watched.
+    void wallClockChanged() {
+        m_pacer.runAllNow();
+        clockChanged();
+    }
+    // The window's dial turns its hands by itself, or has stopped: the clock timer rests
+    // meanwhile.
+    void dialTurnsItself(bool turning) { m_pacer.dialTurnsItself(turning); }
     // For tests: whether any paced timer is aimed, so the program will wake by itself.
     bool pacerIsWaiting() const { return m_pacer.waiting(); }
 
@@ -55,6 +62,9 @@ protected:
     virtual void showWindow() = 0;
     // After each timer's tick, with the timer's name.
     virtual void ticked(const std::string&) {}
+    // After the wall clock was set or its zone changed, for what draws the time outside the
+    // paced timers.
+    virtual void clockChanged() {}
 
 private:
     HandlerDispatch m_dispatch;

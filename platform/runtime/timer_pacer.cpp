@@ -63,10 +63,27 @@ void TimerPacer::runNow(PacedTimer& timer) {
     arm();
 }
 
+void TimerPacer::dialTurnsItself(bool turning) {
+    if (turning == m_dialTurnsItself)
+        return;
+    m_dialTurnsItself = turning;
+    if (turning)
+        reaimAll();
+    else
+        runAllNow();
+}
+
 void TimerPacer::runAllNow() {
+    // A timer that only an outside change could give work, such as the clock of a window
+    // nobody sees, stays at rest.
+    const LocalDateTime reading = m_clock.now();
+    const Moment readAt = m_steady.now();
     for (const auto& timer : m_timers)
-        if (timer->m_enabled)
-            timer->m_due = m_steady.now();
+        if (timer->m_enabled) {
+            aim(*timer, reading, readAt);
+            if (timer->m_due)
+                timer->m_due = readAt;
+        }
     arm();
 }
 
@@ -82,9 +99,9 @@ void TimerPacer::reaimAll() {
 void TimerPacer::aim(PacedTimer& timer, const LocalDateTime& reading, Moment readAt) {
     const auto& watched = timer.m_design.watchedMinute;
     const auto& due = timer.m_design.msUntilDue;
-    const auto ms = msUntilNextRun(
-        timer.m_design.pace, timer.m_design.intervalMs,
-        {reading, unseen(), watched ? watched() : std::nullopt, due ? due(reading) : std::nullopt});
+    const auto ms = msUntilNextRun(timer.m_design.pace, timer.m_design.intervalMs,
+                                   {reading, unseen(), watched ? watched() : std::nullopt,
+                                    due ? due(reading) : std::nullopt, m_dialTurnsItself});
     if (ms)
         timer.m_due = readAt + std::chrono::milliseconds(*ms);
     else

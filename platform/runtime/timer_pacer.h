@@ -81,7 +81,11 @@ public:
 
     // What a schedule reads changed outside the timers' own runs.
     void windowStateChanged(); // out of sight, or seen again
-    void runAllNow();          // the wall clock was set
+    // The window's dial started or stopped turning its hands by itself: the clock timer rests
+    // meanwhile, and is brought up to date at once when it has the hands again.
+    void dialTurnsItself(bool turning);
+    // The wall clock was set: every timer that has anything to see runs at once.
+    void runAllNow();
     // A text box's change handler, after which the timers run at once: what the handler
     // changed (the watched minute) may bring a timer forward.
     std::function<void()> thenRunAllNow(std::function<void()> changed) {
@@ -111,6 +115,7 @@ private:
     std::vector<std::unique_ptr<PacedTimer>> m_timers;
     WakeAlarm& m_alarm;
     bool m_running = false;
+    bool m_dialTurnsItself = false;
 };
 
 } // namespace nuvra

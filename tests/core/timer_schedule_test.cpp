@@ -14,6 +14,7 @@ TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomething
         bool minimised;
         const char* watched;
         std::optional<std::int64_t> expected;
+        bool dialTurnsItself = false;
     };
     const LocalDateTime midSecond{2026, 12, 12, 21, 47, 5, 370};
     const LocalDateTime onSecond{2026, 12, 12, 21, 47, 5, 0};
@@ -23,7 +24,11 @@ TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomething
         {"clock, on the boundary", TimerPace::ClockSecond, onSecond, false, "", 1000},
         {"clock, last millisecond", TimerPace::ClockSecond, lastMs, false, "", 1},
         {"clock, minimised", TimerPace::ClockSecond, midSecond, true, "", std::nullopt},
+        {"clock, the dial turns itself", TimerPace::ClockSecond, midSecond, false, "", std::nullopt,
+         true},
         {"watch, other minute", TimerPace::ShutdownWatch, midSecond, false, "22:00", 630},
+        {"watch, other minute, dial turning", TimerPace::ShutdownWatch, midSecond, false, "22:00",
+         630, true},
         {"watch, other minute, minimised", TimerPace::ShutdownWatch, midSecond, true, "22:00",
          54'630},
         {"watch, minimised, last ms", TimerPace::ShutdownWatch, lastMs, true, "22:00", 1},
@@ -35,10 +40,10 @@ TEST(TimerSchedule, PacedTimersWakeAtTheBoundariesWhereTheirHandlersSeeSomething
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int interval = c.pace == TimerPace::ClockSecond ? 100 : 20;
-        EXPECT_EQ(
-            msUntilNextRun(c.pace, interval,
-                           {c.now, c.minimised, clockShutdownMinute(c.watched), std::nullopt}),
-            c.expected);
+        EXPECT_EQ(msUntilNextRun(c.pace, interval,
+                                 {c.now, c.minimised, clockShutdownMinute(c.watched), std::nullopt,
+                                  c.dialTurnsItself}),
+                  c.expected);
     }
     // A timer due when its owner says: never before, a moment already past at once, and not at
     // all while nothing is due, minimised or not.

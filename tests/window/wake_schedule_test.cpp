@@ -88,6 +88,30 @@ TEST_F(WakeSchedule, ArmedAndShownTheWatcherWakesWithTheClockOnly) {
     EXPECT_EQ(clock.size(), 4u);
 }
 
+TEST_F(WakeSchedule, WhileTheDialTurnsItselfNothingWakesTheWindowAndTheClockTakesOverAtOnceAfter) {
+    toolkit.advance(0);
+    const LocalDateTime now = time.wallClock();
+    ASSERT_TRUE(picture().face()) << "the window offers its dial's face";
+    const std::vector<DialLine>& drawn = picture().lines();
+    EXPECT_EQ(picture().face()(now), drawn) << "the face is what the clock timer draws";
+
+    toolkit.dialTurnsItself(true);
+    runs.clear();
+    toolkit.advance(5000);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_FALSE(toolkit.pacerIsWaiting()) << "nothing is left to wake the window";
+    time.setWallClock({2026, 12, 12, 8, 15, 30, 400});
+    toolkit.advance(0);
+    EXPECT_TRUE(runsOf("clockTimer").empty()) << "a set clock is the turning dial's to show";
+
+    toolkit.dialTurnsItself(false);
+    toolkit.advance(0);
+    EXPECT_EQ(runsOf("clockTimer").size(), 1u);
+    EXPECT_EQ(clockWindow->drawnTime()->hour, 8);
+    toolkit.advance(600);
+    EXPECT_EQ(runsOf("clockTimer").size(), 2u) << "and it goes on each second";
+}
+
 TEST_F(WakeSchedule, ATimeTypedWhileArmedIsComparedAtOnce) {
     armShown("22:00");
     toolkit.advance(200);
