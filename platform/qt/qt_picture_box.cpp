@@ -12,13 +12,26 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <xcb/xcb.h>
 
 namespace nuvra::qt {
 
 namespace {
 
 const QEvent::Type RepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type TurnedLinesChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type TurnerStopped = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// What the turner's thread tells Qt's thread, posted to the box.
+class TurnerEvent : public QEvent {
+public:
+    TurnerEvent(Type type, QRegion region, std::string reason = {})
+        : QEvent(type), region(std::move(region)), reason(std::move(reason)) {}
+    const QRegion region;
+    const std::string reason;
+};
 
 // Whole pixels: a hand whose end moves by a fraction of a pixel stays where it is, so the
 // minute hand is not repainted every second for a change nobody could see.
@@ -28,6 +41,15 @@ QPointF onPixelGrid(double x, double y) {
 
 void sayDrawnByTheProgram(const std::string& reason) {
     sayOnStderr("the dial is drawn by the program and sent to the display as pixels: " + reason);
+}
+
+void sayTurnedByTheWindow(const std::string& reason) {
+    sayOnStderr("the hands are turned by the window's own timer: " + reason);
+}
+
+// Asks the server something and waits for the answer: all that was sent before is then done.
+void catchUpWith(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // Said once: the reason is the display's, the same for every box.
@@ -90,6 +112,11 @@ QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
                static_cast<float>(toTwips(m_picture.height()))};
 }
 
+QtPictureBox::~QtPictureBox() {
+    // The thread stops before the window it draws on goes.
+    m_turner.reset();
+}
+
 float QtPictureBox::width() const {
     return toTwips(QWidget::width());
 }
@@ -109,23 +136,18 @@ void QtPictureBox::move(float left, float top) {
 
 void QtPictureBox::setScale(float x1, float y1, float x2, float y2) {
     m_scale = {x1, y1, x2, y2};
+    if (m_turner)
+        m_turner->setFace(keptFace());
 }
 
 void QtPictureBox::setDrawWidth(int pixels) {
     m_drawWidth = pixels;
+    if (m_turner)
+        m_turner->setFace(keptFace());
 }
 
 QRect QtPictureBox::innerRect() const {
     return {m_border, m_border, m_picture.width(), m_picture.height()};
-}
-
-QRect QtPictureBox::dirtyRect(const KeptLine& l) const {
-    // Antialiasing and the round caps reach about half the pen width past the ends, plus a pixel.
-    const int margin = l.width / 2 + 2;
-    return QRectF(l.line.p1(), l.line.p2())
-        .normalized()
-        .toAlignedRect()
-        .adjusted(-margin, -margin, margin, margin);
 }
 
 void QtPictureBox::clearDrawings() {
@@ -134,12 +156,119 @@ void QtPictureBox::clearDrawings() {
 }
 
 void QtPictureBox::drawLine(float x1, float y1, float x2, float y2, Color color) {
-    const QRect inner = innerRect();
-    const PixelPoint a = toPixels(m_scale, x1, y1, inner.width(), inner.height());
-    const PixelPoint b = toPixels(m_scale, x2, y2, inner.width(), inner.height());
-    m_lines.push_back({QLineF(onPixelGrid(inner.x() + a.x, inner.y() + a.y),
-                              onPixelGrid(inner.x() + b.x, inner.y() + b.y)),
-                       toQColor(color, *this), m_drawWidth});
+    m_lines.push_back(keptLine({x1, y1, x2, y2, color}));
+    scheduleRepaint();
+}
+
+namespace {
+
+KeptLine toKeptLine(const DialLine& l, const UserScale& scale, const QRect& inner, int width,
+                    const QPalette& palette) {
+    const PixelPoint a = toPixels(scale, l.x1, l.y1, inner.width(), inner.height());
+    const PixelPoint b = toPixels(scale, l.x2, l.y2, inner.width(), inner.height());
+    return {QLineF(onPixelGrid(inner.x() + a.x, inner.y() + a.y),
+                   onPixelGrid(inner.x() + b.x, inner.y() + b.y)),
+            toQColor(l.color, palette), width};
+}
+
+} // namespace
+
+KeptLine QtPictureBox::keptLine(const DialLine& line) const {
+    return toKeptLine(line, m_scale, innerRect(), m_drawWidth, palette());
+}
+
+KeptFace QtPictureBox::keptFace() const {
+    // Everything by value: the turner's thread calls it.
+    return [face = m_face, scale = m_scale, inner = innerRect(), width = m_drawWidth,
+            palette = palette()](const LocalDateTime& now) {
+        std::vector<KeptLine> lines;
+        for (const DialLine& l : face(now))
+            lines.push_back(toKeptLine(l, scale, inner, width, palette));
+        return lines;
+    };
+}
+
+void QtPictureBox::offerFace(DialFace face) {
+    m_face = std::move(face);
+    if (m_turner)
+        m_turner->setFace(keptFace());
+    else
+        startTurning();
+}
+
+void QtPictureBox::turnFacesBy(const Clock& clock, std::function<void(bool)> turningChanged) {
+    m_turningClock = &clock;
+    m_turningChanged = std::move(turningChanged);
+}
+
+void QtPictureBox::setWindowSeen(bool seen) {
+    m_windowSeen = seen;
+    updateTurnerSight();
+}
+
+void QtPictureBox::clockChanged() {
+    if (m_turner)
+        m_turner->clockChanged();
+}
+
+void QtPictureBox::updateTurnerSight() {
+    if (m_turner)
+        m_turner->setSeen(m_windowSeen && isVisible());
+}
+
+void QtPictureBox::startTurning() {
+    if (!m_face || !m_turningClock || !m_surface || m_turner || m_turningRefused)
+        return;
+    const QWidget* parent = m_surface->nativeParentWidget();
+    std::string whyNot;
+    m_turner = X11HandTurner::connect(
+        static_cast<std::uint32_t>(m_surface->winId()),
+        parent ? static_cast<std::uint32_t>(parent->winId()) : 0, *m_turningClock,
+        {[this](const QRegion& region) {
+             QCoreApplication::postEvent(this, new TurnerEvent(TurnedLinesChanged, region));
+         },
+         [this](const std::string& reason) {
+             QCoreApplication::postEvent(this, new TurnerEvent(TurnerStopped, {}, reason));
+         }},
+        whyNot);
+    if (!m_turner) {
+        m_turningRefused = true;
+        sayTurnedByTheWindow(whyNot);
+        return;
+    }
+    // From here the window is the thread's to draw. What Qt's connection sent it is done first,
+    // or an older picture could land over the thread's.
+    m_canvas.reset();
+    catchUpWith(XRenderCanvas::qtConnection());
+    m_turner->setFace(keptFace());
+    m_turner->setHoles(m_holes);
+    sendTurnerBackground();
+    m_turner->setSeen(m_windowSeen && isVisible());
+    m_turner->begin();
+    if (m_turningChanged)
+        m_turningChanged(true);
+}
+
+void QtPictureBox::sendTurnerBackground() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(QWidget::size()) * ratio).toSize();
+    if (size == m_turnerBackground)
+        return;
+    m_turnerBackground = size;
+    m_turner->setBackground(background(ratio), ratio);
+}
+
+void QtPictureBox::stopTurning(const std::string& reason) {
+    if (!m_turner)
+        return;
+    sayTurnedByTheWindow(reason);
+    // What the thread drew last is what the server shows; the window's drawing goes on from it.
+    takeShown(m_turner->shownLines());
+    m_turner.reset();
+    m_turnerBackground = {};
+    m_turningRefused = true;
+    if (m_turningChanged)
+        m_turningChanged(false);
     scheduleRepaint();
 }
 
@@ -154,28 +283,45 @@ void QtPictureBox::scheduleRepaint() {
 }
 
 void QtPictureBox::customEvent(QEvent* event) {
-    if (event->type() == RepaintChanges)
+    if (event->type() == RepaintChanges) {
         repaintChanges();
-    else
+    } else if (event->type() == TurnedLinesChanged) {
+        // Under the controls' holes the lines are Qt's to paint.
+        if (m_turner) {
+            takeShown(m_turner->shownLines());
+            update(static_cast<TurnerEvent*>(event)->region & m_holes);
+        }
+    } else if (event->type() == TurnerStopped) {
+        stopTurning(static_cast<TurnerEvent*>(event)->reason);
+    } else {
         QWidget::customEvent(event);
+    }
+}
+
+QRegion QtPictureBox::takeShown(const std::vector<KeptLine>& lines) {
+    QRegion dirty;
+    const std::size_t before = m_shown.size();
+    m_shown.resize(std::max(before, lines.size()));
+    forEachChangedLine(
+        before, lines.size(), [&](std::size_t at) { return m_shown[at].kept == lines[at]; },
+        [&](std::size_t i) {
+            if (i < before)
+                dirty += m_shown[i].area;
+            if (i < lines.size()) {
+                m_shown[i] = {lines[i], dirtyRect(lines[i]), {}, {}, {}};
+                dirty += m_shown[i].area;
+            }
+        });
+    m_shown.resize(lines.size());
+    return dirty;
 }
 
 void QtPictureBox::repaintChanges() {
     m_repaintScheduled = false;
-    QRegion dirty;
-    const std::size_t before = m_shown.size();
-    m_shown.resize(std::max(before, m_lines.size()));
-    forEachChangedLine(
-        before, m_lines.size(), [&](std::size_t at) { return m_shown[at].kept == m_lines[at]; },
-        [&](std::size_t i) {
-            if (i < before)
-                dirty += m_shown[i].area;
-            if (i < m_lines.size()) {
-                m_shown[i] = {m_lines[i], dirtyRect(m_lines[i]), {}, {}, {}};
-                dirty += m_shown[i].area;
-            }
-        });
-    m_shown.resize(m_lines.size());
+    // While the hands turn by themselves, the lines drawn here wait until they stop.
+    if (m_turner)
+        return;
+    const QRegion dirty = takeShown(m_lines);
     // Painted now rather than at the next update request: this already runs once the drawing
     // is done, and an update would take the event loop another round to reach.
     if (dirty.isEmpty())
@@ -214,6 +360,7 @@ void QtPictureBox::startDrawingOnServer() {
     cutHolesForControls();
     watchControls();
     m_surface->show();
+    startTurning();
 }
 
 QRegion QtPictureBox::underControls() const {
@@ -246,7 +393,9 @@ void QtPictureBox::watchControls() {
     installEventFilter(this);
 }
 
-bool QtPictureBox::eventFilter(QObject*, QEvent* event) {
+bool QtPictureBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateTurnerSight();
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (auto* added = static_cast<QChildEvent*>(event)->child(); added->isWidgetType())
@@ -272,6 +421,8 @@ void QtPictureBox::cutHolesForControls() {
     if (holes == m_holes)
         return;
     m_holes = holes;
+    if (m_turner)
+        m_turner->setHoles(holes);
     // Qt gives a native window its mask as the window's shape.
     m_surface->setMask(holes.isEmpty() ? QRegion(rect()) : QRegion(rect()) - holes);
     if (!holes.isEmpty())
@@ -308,9 +459,15 @@ QImage QtPictureBox::background(qreal devicePixelRatio) const {
 }
 
 void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& surface) {
+    if (m_turner) {
+        sendTurnerBackground();
+        m_turner->repaint(region);
+        return;
+    }
     if (!m_canvas) {
         try {
-            m_canvas = std::make_unique<XRenderCanvas>(static_cast<std::uint32_t>(surface.winId()));
+            m_canvas = std::make_unique<XRenderCanvas>(XRenderCanvas::qtConnection(),
+                                                       static_cast<std::uint32_t>(surface.winId()));
         } catch (const PlatformError& e) {
             stopDrawingOnServer(e.what());
             return;
@@ -319,15 +476,7 @@ void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& sur
     const qreal ratio = devicePixelRatioF();
     if (m_canvas->backgroundSize() != (QSizeF(size()) * ratio).toSize())
         m_canvas->setBackground(background(ratio));
-    if (ratio == 1) {
-        m_canvas->restore(region);
-    } else {
-        QRegion device;
-        for (const QRect& r : region)
-            device +=
-                QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
-        m_canvas->restore(device);
-    }
+    m_canvas->restore(toDevicePixels(region, ratio));
     for (const ShownLine& l : m_shown)
         if (region.intersects(l.area))
             m_canvas->drawLine(QLineF(l.kept.line.p1() * ratio, l.kept.line.p2() * ratio),
@@ -342,6 +491,8 @@ void QtPictureBox::paintEvent(QPaintEvent* event) {
         m_surface && !paintingElsewhere() ? event->region() & m_holes : event->region();
     if (region.isEmpty())
         return;
+    if (m_turner)
+        takeShown(m_turner->shownLines());
     QPainter p(this);
     const QRect inner = innerRect();
     // One exposed rectangle at a time: under a clip of several rectangles Qt blends images

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "core/scale_mapping.h"
+#include "kept_line.h"
+#include "platform/services/clock.h"
 #include "platform/toolkit/control_design.h"
 #include "platform/toolkit/picture_box.h"
+#include "x11_hand_turner.h"
 #include "x_render_canvas.h"
+
+#include <functional>
 
 #include <QImage>
 #include <QPixmap>
@@ -26,9 +31,13 @@ namespace nuvra::qt {
 // changed lines and for the lines, rather than sending the pixels of each second's repaint.
 // That window is the only one besides the top-level: the controls over the box are painted by
 // Qt in the top-level's window, and the box's window has holes where they are.
+//
+// Offered a dial's face and a clock that any thread may read, such a box turns the hands on a
+// thread of its own (X11HandTurner), and the window's clock timer rests.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
+    ~QtPictureBox() override;
 
     float width() const override;
     float height() const override;
@@ -39,6 +48,17 @@ public:
     void setDrawWidth(int pixels) override;
     void clearDrawings() override;
     void drawLine(float x1, float y1, float x2, float y2, Color color) override;
+    void offerFace(DialFace face) override;
+
+    // The clock a face is turned by, which any thread may read, and who hears when the box
+    // starts or stops turning the hands itself.
+    void turnFacesBy(const Clock& clock, std::function<void(bool turning)> turningChanged);
+    // Whether anything of the window can be seen; the hands do not turn while nothing can.
+    void setWindowSeen(bool seen);
+    // The time zone changed: turning hands are redrawn at once.
+    void clockChanged();
+    // For tests: the thread that turns the hands, while there is one.
+    const X11HandTurner* handTurner() const { return m_turner.get(); }
 
     // The inner drawing area, where the image starts (widget coordinates).
     QRect innerRect() const;
@@ -52,13 +72,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct KeptLine {
-        QLineF line;
-        QColor color;
-        int width;
-        bool operator==(const KeptLine&) const = default;
-    };
-
     // A line as painted. Stroking an antialiased line with round caps is the dearest part of
     // painting the box, so the stroke is kept as an image: a line that stays where it was costs
     // a copy when something near it is repainted, as the hands do around the centre.
@@ -70,7 +83,15 @@ private:
         QTransform strokeTransform; // the painter's device transform the stroke was made for
     };
 
-    QRect dirtyRect(const KeptLine& l) const;
+    KeptLine keptLine(const DialLine& line) const;
+    // The face in the box's pixels, as it stands now, for the turner's thread.
+    KeptFace keptFace() const;
+    void startTurning();
+    void stopTurning(const std::string& reason);
+    void updateTurnerSight();
+    void sendTurnerBackground();
+    // Takes `lines` as the ones on the screen and returns where they changed.
+    QRegion takeShown(const std::vector<KeptLine>& lines);
     void paintBorder(QPainter& p) const;
     static void paintLine(QPainter& p, ShownLine& l);
     class ServerSurface;
@@ -99,6 +120,14 @@ private:
     QRegion m_holes; // in the server's window, where the controls over the box show through
     bool m_serverChecked = false;
     std::unique_ptr<XRenderCanvas> m_canvas; // made at the first paint, once the window exists
+
+    DialFace m_face;
+    const Clock* m_turningClock = nullptr;
+    std::function<void(bool)> m_turningChanged;
+    bool m_windowSeen = true;
+    bool m_turningRefused = false; // said once: the window's timer turns the hands from then on
+    std::unique_ptr<X11HandTurner> m_turner;
+    QSize m_turnerBackground; // device pixels of the background the turner was given
 };
 
 } // namespace nuvra::qt

@@ -25,13 +25,15 @@ float QtScreen::height() const {
 }
 
 QtToolkit::QtToolkit(const Clock& clock)
-    : PacedToolkit(clock, m_alarm, std::cerr), m_alarm([this] { pacer().alarmRang(); }) {}
+    : PacedToolkit(clock, m_alarm, std::cerr), m_clock(clock),
+      m_alarm([this] { pacer().alarmRang(); }) {}
 
 QtToolkit::~QtToolkit() {
     // The widgets belong to the window; the control wrappers go first, then the window.
     m_timers.clear();
     m_buttons.clear();
     m_textBoxes.clear();
+    m_pictureBoxes.clear();
     m_pictures.clear();
     m_menus.reset();
     m_window.reset();
@@ -40,7 +42,7 @@ QtToolkit::~QtToolkit() {
 Window& QtToolkit::createWindow(const WindowDesign& design, Handler load, Handler unload) {
     m_window = std::make_unique<QtWindow>(design, std::move(unload), dispatch());
     m_widgets["window"] = m_window->widget();
-    m_window->widget()->onWindowStateChange([this] { windowStateChanged(); });
+    m_window->widget()->onWindowStateChange([this] { sightChanged(); });
     adoptWindow(*m_window, std::move(load));
     return *m_window;
 }
@@ -50,7 +52,21 @@ PictureBox& QtToolkit::createPictureBox(const PictureBoxDesign& design) {
     m_widgets[design.name] = box;
     // The widget is owned by its parent; the wrapper list only keeps the interface alive.
     m_pictures.push_back(std::unique_ptr<PictureBox>(box));
+    m_pictureBoxes.push_back(box);
+    if (m_clock.readableFromAnyThread())
+        box->turnFacesBy(m_clock, [this](bool turning) { dialTurnsItself(turning); });
     return *box;
+}
+
+void QtToolkit::sightChanged() {
+    windowStateChanged();
+    for (QtPictureBox* box : m_pictureBoxes)
+        box->setWindowSeen(m_window->inSight());
+}
+
+void QtToolkit::clockChanged() {
+    for (QtPictureBox* box : m_pictureBoxes)
+        box->clockChanged();
 }
 
 TextBox& QtToolkit::createTextBox(const TextBoxDesign& design, PictureBox* container,
@@ -114,7 +130,7 @@ QWidget* QtToolkit::widgetNamed(const std::string& name) const {
 
 void QtToolkit::showWindow() {
     QWidget* w = m_window->widget();
-    m_window->watchSight([this] { windowStateChanged(); });
+    m_window->watchSight([this] { sightChanged(); });
     w->show();
     if (!m_tabOrder.empty())
         if (QWidget* first = widgetNamed(m_tabOrder.front()))

@@ -50,12 +50,18 @@ protected:
     Timer& createIntervalTimer(const TimerDesign& design, std::function<void()> tick) override;
     bool hasWindow() const override { return m_window != nullptr; }
     void showWindow() override;
+    void clockChanged() override;
 
 private:
+    // The window went out of sight or came back: the timers and the turning hands hear it.
+    void sightChanged();
+
+    const Clock& m_clock;
     QtWakeAlarm m_alarm;
     QtScreen m_screen;
     std::unique_ptr<QtWindow> m_window;
     std::vector<std::unique_ptr<PictureBox>> m_pictures;
+    std::vector<QtPictureBox*> m_pictureBoxes; // the same boxes, as the binding's own
     std::vector<std::unique_ptr<TextBox>> m_textBoxes;
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
     std::vector<std::unique_ptr<Timer>> m_timers;

@@ -22,11 +22,6 @@ template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
     return {reply, &std::free};
 }
 
-xcb_connection_t* qtConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Solid fills appeared in version 0.10 of the extension.
 bool hasSolidFills(xcb_connection_t* c) {
     const auto version = owned(xcb_render_query_version_reply(
@@ -66,6 +61,11 @@ xcb_render_fixed_t fixed(double v) {
 
 } // namespace
 
+xcb_connection_t* XRenderCanvas::qtConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 std::optional<std::string> XRenderCanvas::unavailable() {
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb"))
@@ -83,8 +83,8 @@ std::optional<std::string> XRenderCanvas::unavailable() {
     return std::nullopt;
 }
 
-XRenderCanvas::XRenderCanvas(std::uint32_t window)
-    : m_connection(qtConnection()), m_window(window) {
+XRenderCanvas::XRenderCanvas(xcb_connection_t* connection, std::uint32_t window)
+    : m_connection(connection), m_window(window) {
     xcb_connection_t* c = m_connection;
     const auto attributes =
         owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));

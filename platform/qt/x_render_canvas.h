@@ -24,7 +24,11 @@ public:
     // format the background cannot be sent in), or nothing when it can.
     static std::optional<std::string> unavailable();
 
-    explicit XRenderCanvas(std::uint32_t window);
+    // The connection Qt draws its windows through.
+    static xcb_connection_t* qtConnection();
+
+    // Draws through `connection`, Qt's or a thread's own.
+    XRenderCanvas(xcb_connection_t* connection, std::uint32_t window);
     ~XRenderCanvas();
     XRenderCanvas(const XRenderCanvas&) = delete;
     XRenderCanvas& operator=(const XRenderCanvas&) = delete;
