@@ -108,7 +108,7 @@ void ClockWindow::onLoad() {
     m_hands.minute = {loadHandColor("Mcolor", m_storedMinuteColor), MinuteHandStartLength};
     m_hands.second = {loadHandColor("Scolor", m_storedSecondColor), SecondHandStartLength};
     // A box that can turn the hands by itself spares the window its wake-up every second.
-    dial.offerFace([hands = m_hands](const LocalDateTime& now) { return handLines(now, hands); });
+    dial.offerHands(m_hands);
     loadAction();
     loadDaily();
     publishState();

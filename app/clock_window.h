@@ -14,21 +14,6 @@
 
 namespace nuvra {
 
-// How one hand is drawn: its palette colour index and its length in dial units.
-struct HandStyle {
-    short color = 0;
-    float length = 0;
-};
-
-struct HandStyles {
-    HandStyle hour;
-    HandStyle minute;
-    HandStyle second;
-};
-
-// The hands at a time of day, in the dial's units, in the order they are drawn.
-std::vector<DialLine> handLines(const LocalDateTime& now, const HandStyles& hands);
-
 // The clock window: its controls and its event handlers. Handlers only speak to the toolkit and
 // service interfaces; the arithmetic and the rules live in core/, the shutdown timer among them.
 class ClockWindow : private ShutdownEffects {

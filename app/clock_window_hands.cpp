@@ -1,7 +1,6 @@
 #include "clock_window.h"
 
-#include "core/hand_geometry.h"
-#include "core/palette.h"
+#include "core/dial_hands.h"
 
 namespace nuvra {
 
@@ -11,15 +10,6 @@ void ClockWindow::onClockTick() {
     const LocalDateTime now = m_services.clock.now();
     if (!m_drawnTime || m_drawnTime->second != now.second)
         drawHands(now);
-}
-
-std::vector<DialLine> handLines(const LocalDateTime& now, const HandStyles& hands) {
-    const HandEnds ends = handEnds(static_cast<short>(now.hour), static_cast<short>(now.minute),
-                                   static_cast<short>(now.second),
-                                   {hands.hour.length, hands.minute.length, hands.second.length});
-    return {{0, 0, ends.minute.x, ends.minute.y, paletteColor(hands.minute.color)},
-            {0, 0, ends.hour.x, ends.hour.y, paletteColor(hands.hour.color)},
-            {0, 0, ends.second.x, ends.second.y, paletteColor(hands.second.color)}};
 }
 
 void ClockWindow::drawHands(const LocalDateTime& now) {

@@ -29,7 +29,9 @@
 # CPU is utime+stime of /proc/PID/stat (whole clock ticks of 10 ms) and, to the nanosecond, the
 # sum of the threads' run time in /proc/PID/task/*/schedstat, from which the share of one core
 # and the goals are worked out. Wake-ups are the voluntary and involuntary context switches of
-# all threads, per second. Memory is VmRSS and VmHWM at the end of the window.
+# all threads, per second. Memory is VmRSS and PSS (the pages shared with other processes
+# divided among them) at the end of the window. A program's children count with it: the clock's
+# nuvra-hands, which turns its hands.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -99,24 +101,31 @@ start_repeatedly() {
 
 clock_tick=$(getconf CLK_TCK)
 
-# "<cpu ms from stat> <on-cpu ns from schedstat> <context switches> <VmRSS kB> <VmHWM kB>"
+# "<cpu ms from stat> <on-cpu ns from schedstat> <context switches> <VmRSS kB> <Pss kB>", of the
+# process and its children together: the clock's nuvra-hands is part of what it costs.
 sample() {
     local pid=$1
-    local stat ticks ns=0 switches=0 n task
-    stat=$(cat "/proc/$pid/stat")
-    stat=${stat##*) }
-    read -r -a fields <<<"$stat"
-    ticks=$((fields[11] + fields[12]))
-    for task in /proc/"$pid"/task/*; do
-        read -r n _ <"$task/schedstat" 2>/dev/null || continue
-        ns=$((ns + n))
-        n=$(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$task/status" 2>/dev/null || echo 0)
-        switches=$((switches + n))
+    local stat ticks=0 ns=0 switches=0 n task process rss=0 pss=0 kb
+    local processes=("$pid")
+    read -r -a children < <(cat /proc/"$pid"/task/*/children 2>/dev/null)
+    processes+=("${children[@]}")
+    for process in "${processes[@]}"; do
+        stat=$(cat "/proc/$process/stat" 2>/dev/null) || continue
+        stat=${stat##*) }
+        read -r -a fields <<<"$stat"
+        ticks=$((ticks + fields[11] + fields[12]))
+        for task in /proc/"$process"/task/*; do
+            read -r n _ <"$task/schedstat" 2>/dev/null || continue
+            ns=$((ns + n))
+            n=$(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$task/status" 2>/dev/null || echo 0)
+            switches=$((switches + n))
+        done
+        kb=$(awk '/^VmRSS/ {print $2}' "/proc/$process/status")
+        rss=$((rss + kb))
+        kb=$(awk '/^Pss:/ {print $2}' "/proc/$process/smaps_rollup")
+        pss=$((pss + kb))
     done
-    local rss hwm
-    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
-    hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-    echo "$((ticks * 1000 / clock_tick)) $ns $switches $rss $hwm"
+    echo "$((ticks * 1000 / clock_tick)) $ns $switches $rss $pss"
 }
 
 # Samples two processes over one idle window of $seconds; sets $figures_a and $figures_b.
@@ -142,14 +151,14 @@ measure() {
     rows[$label_b]=$figures_b
 }
 
-# "<utime+stime ms> <on-CPU ms> <on-CPU % of one core> <wake-ups/s> <rss MB> <hwm MB>"
+# "<utime+stime ms> <on-CPU ms> <on-CPU % of one core> <wake-ups/s> <rss MB> <pss MB>"
 figures() {
     read -r c0 n0 s0 _ _ <<<"$1"
-    read -r c1 n1 s1 rss hwm <<<"$2"
-    awk -v c="$((c1 - c0))" -v n="$((n1 - n0))" -v s="$((s1 - s0))" -v rss="$rss" -v hwm="$hwm" \
+    read -r c1 n1 s1 rss pss <<<"$2"
+    awk -v c="$((c1 - c0))" -v n="$((n1 - n0))" -v s="$((s1 - s0))" -v rss="$rss" -v pss="$pss" \
         -v ms="$((($4 - $3) / 1000000))" 'BEGIN {
             printf "%d %.1f %.3f %.2f %.1f %.1f", c, n / 1e6, 100 * n / 1e6 / ms, 1000 * s / ms,
-                rss / 1024, hwm / 1024 }'
+                rss / 1024, pss / 1024 }'
 }
 
 env_words=()
@@ -207,11 +216,11 @@ fi
 
 echo
 printf '%-20s %10s %12s %10s %11s %10s %8s %8s\n' "" "mapped ms" "u+s time ms" "on-CPU ms" \
-    "CPU % core" "wakeups/s" "RSS MB" "HWM MB"
+    "CPU % core" "wakeups/s" "RSS MB" "PSS MB"
 row() {
     local label=$1 map=$2
-    read -r c n p w rss hwm <<<"${rows[$label]}"
-    printf '%-20s %10s %12s %10s %11s %10s %8s %8s\n' "$label" "$map" "$c" "$n" "$p" "$w" "$rss" "$hwm"
+    read -r c n p w rss pss <<<"${rows[$label]}"
+    printf '%-20s %10s %12s %10s %11s %10s %8s %8s\n' "$label" "$map" "$c" "$n" "$p" "$w" "$rss" "$pss"
 }
 row nuvra "$nuvra_map_ms"
 row xclock "$xclock_map_ms"
@@ -223,13 +232,13 @@ if [[ $armed -eq 1 ]]; then
 fi
 
 echo
-read -r _ n_cpu n_pct n_wake n_rss n_hwm <<<"${rows[nuvra]}"
+read -r _ n_cpu n_pct n_wake n_rss n_pss <<<"${rows[nuvra]}"
 read -r _ x_cpu x_pct x_wake _ <<<"${rows[xclock]}"
 verdict() { if awk "BEGIN {exit !($1)}"; then echo "met"; else echo "MISSED"; fi; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "inf"}'; }
 echo "goal: idle CPU at most xclock's: nuvra $n_pct% vs xclock $x_pct% of a core, $(ratio "$n_cpu" "$x_cpu")x -> $(verdict "$n_cpu <= $x_cpu")"
 echo "goal: idle wake-ups at most 1.5 /s: $n_wake /s (xclock $x_wake /s) -> $(verdict "$n_wake <= 1.5")"
-echo "goal: resident memory under 35 MB: VmRSS $n_rss MB, VmHWM $n_hwm MB -> $(verdict "$n_hwm < 35")"
+echo "goal: memory at most 33 MB: PSS $n_pss MB (VmRSS $n_rss MB) -> $(verdict "$n_pss <= 33")"
 echo "goal: start to mapped window under 100 ms: median $nuvra_map_ms ms -> $(verdict "$nuvra_map_ms < 100")"
 if [[ $armed -eq 1 ]]; then
     read -r _ a_cpu a_pct a_wake _ <<<"${rows[nuvra armed]}"

@@ -74,11 +74,12 @@ public:
     void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
     void clearDrawings() override;
     void drawLine(float x1, float y1, float x2, float y2, Color color) override;
-    void offerFace(DialFace face) override { m_face = std::move(face); }
+    void offerHands(const HandStyles& hands) override { m_hands = hands; }
 
     const std::vector<Line>& lines() const { return m_lines; }
-    // What the window offered to turn by itself; this box leaves it to the clock timer.
-    const DialFace& face() const { return m_face; }
+    // The hands the window offered to turn by themselves; this box leaves them to the clock
+    // timer.
+    const std::optional<HandStyles>& hands() const { return m_hands; }
     int timesCleared() const { return m_clears; }
     UserScale scale() const { return m_scale; }
     int drawWidth() const { return m_drawWidth; }
@@ -89,7 +90,7 @@ private:
     int m_drawWidth = 1;
     std::vector<Line> m_lines;
     int m_clears = 0;
-    DialFace m_face;
+    std::optional<HandStyles> m_hands;
 };
 
 class FakeTextBox : public TextBox {

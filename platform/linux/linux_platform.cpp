@@ -36,9 +36,12 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <memory>
+#include <optional>
 
 namespace nuvra {
 
@@ -73,6 +76,21 @@ std::function<std::string(const KeySequence&)> simulatedKeyRoute() {
     };
 }
 
+// nuvra-hands: beside the program in the build, or where it is installed with it.
+std::optional<std::string> handsProgram() {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/nuvra-hands");
+    const QString installed =
+        QDir::cleanPath(folder + QStringLiteral("/" NUVRA_HANDS_FROM_PROGRAM));
+    for (const QString& path : {beside, installed})
+        if (QFileInfo(path).isExecutable())
+            return path.toStdString();
+    sayOnStderr("nuvra-hands is neither in " + installed.toStdString() +
+                " nor beside the program; "
+                "the hands are turned by the window's own timer");
+    return std::nullopt;
+}
+
 // The application object comes first and goes last: every widget and timer needs it.
 class QtApplication {
 public:
@@ -99,6 +117,8 @@ public:
                 m_clock, m_notices, wayland ? simulatedKeyRoute() : nullptr);
             return;
         }
+        if (const auto hands = handsProgram())
+            m_toolkit.setHandsProgram(*hands);
         auto xtest = std::make_unique<XTestKeyTyper>(m_diagnostics, qt::makeX11Settle());
         if (wayland)
             m_keys = std::make_unique<PortalKeyTyper>(

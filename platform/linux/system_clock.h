@@ -10,8 +10,6 @@ namespace nuvra {
 class SystemClock : public Clock {
 public:
     LocalDateTime now() const override;
-    // clock_gettime and localtime_r keep nothing of their own between readings.
-    bool readableFromAnyThread() const override { return true; }
 };
 
 } // namespace nuvra

@@ -5,10 +5,6 @@
 #include <QRect>
 #include <QRegion>
 #include <cmath>
-#include <functional>
-#include <vector>
-
-#include "core/local_date_time.h"
 
 namespace nuvra::qt {
 
@@ -19,9 +15,6 @@ struct KeptLine {
     int width;
     bool operator==(const KeptLine&) const = default;
 };
-
-// The dial's lines at a time of day, in the box's pixels; safe to call on any thread.
-using KeptFace = std::function<std::vector<KeptLine>(const LocalDateTime&)>;
 
 // Where painting the line can change pixels: antialiasing and the round caps reach about half
 // the pen width past the ends, plus a pixel.

@@ -21,15 +21,12 @@ namespace nuvra::qt {
 namespace {
 
 const QEvent::Type RepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type TurnedLinesChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type TurnerStopped = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type HandsEnded = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// What the turner's thread tells Qt's thread, posted to the box.
-class TurnerEvent : public QEvent {
+// nuvra-hands ended: the box takes the hands back once the call that heard it is over.
+class HandsEndedEvent : public QEvent {
 public:
-    TurnerEvent(Type type, QRegion region, std::string reason = {})
-        : QEvent(type), region(std::move(region)), reason(std::move(reason)) {}
-    const QRegion region;
+    explicit HandsEndedEvent(std::string reason) : QEvent(HandsEnded), reason(std::move(reason)) {}
     const std::string reason;
 };
 
@@ -89,7 +86,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (!paintingElsewhere())
-            m_box.paintOnServer(event->region(), *this);
+            m_box.paintOnServer(event->region());
     }
 
 private:
@@ -113,7 +110,7 @@ QtPictureBox::QtPictureBox(const PictureBoxDesign& design, QWidget* parent)
 }
 
 QtPictureBox::~QtPictureBox() {
-    // The thread stops before the window it draws on goes.
+    // The program stops before the window and the background it draws from go.
     m_turner.reset();
 }
 
@@ -136,14 +133,12 @@ void QtPictureBox::move(float left, float top) {
 
 void QtPictureBox::setScale(float x1, float y1, float x2, float y2) {
     m_scale = {x1, y1, x2, y2};
-    if (m_turner)
-        m_turner->setFace(keptFace());
+    restartTurning();
 }
 
 void QtPictureBox::setDrawWidth(int pixels) {
     m_drawWidth = pixels;
-    if (m_turner)
-        m_turner->setFace(keptFace());
+    restartTurning();
 }
 
 QRect QtPictureBox::innerRect() const {
@@ -177,27 +172,25 @@ KeptLine QtPictureBox::keptLine(const DialLine& line) const {
     return toKeptLine(line, m_scale, innerRect(), m_drawWidth, palette());
 }
 
-KeptFace QtPictureBox::keptFace() const {
-    // Everything by value: the turner's thread calls it.
-    return [face = m_face, scale = m_scale, inner = innerRect(), width = m_drawWidth,
-            palette = palette()](const LocalDateTime& now) {
-        std::vector<KeptLine> lines;
-        for (const DialLine& l : face(now))
-            lines.push_back(toKeptLine(l, scale, inner, width, palette));
-        return lines;
-    };
+std::vector<KeptLine> QtPictureBox::turnedLines() const {
+    std::vector<KeptLine> lines;
+    for (const DialLine& l : handLines(m_systemClock->now(), *m_hands))
+        lines.push_back(keptLine(l));
+    return lines;
 }
 
-void QtPictureBox::offerFace(DialFace face) {
-    m_face = std::move(face);
+void QtPictureBox::offerHands(const HandStyles& hands) {
+    m_hands = hands;
     if (m_turner)
-        m_turner->setFace(keptFace());
+        restartTurning();
     else
         startTurning();
 }
 
-void QtPictureBox::turnFacesBy(const Clock& clock, std::function<void(bool)> turningChanged) {
-    m_turningClock = &clock;
+void QtPictureBox::turnHandsWith(const std::string& program, const Clock& systemClock,
+                                 std::function<void(bool)> turningChanged) {
+    m_handsProgram = program;
+    m_systemClock = &systemClock;
     m_turningChanged = std::move(turningChanged);
 }
 
@@ -208,7 +201,7 @@ void QtPictureBox::setWindowSeen(bool seen) {
 
 void QtPictureBox::clockChanged() {
     if (m_turner)
-        m_turner->clockChanged();
+        m_turner->zoneChanged();
 }
 
 void QtPictureBox::updateTurnerSight() {
@@ -217,55 +210,65 @@ void QtPictureBox::updateTurnerSight() {
 }
 
 void QtPictureBox::startTurning() {
-    if (!m_face || !m_turningClock || !m_surface || m_turner || m_turningRefused)
+    if (!m_hands || m_handsProgram.empty() || !m_surface || m_turner || m_turningRefused)
         return;
-    const QWidget* parent = m_surface->nativeParentWidget();
+    if (!canvasReady())
+        return;
+    const QRect inner = innerRect();
+    const HandsSetup setup{static_cast<std::uint32_t>(m_surface->winId()),
+                           m_canvas->backgroundPicture(),
+                           inner.x(),
+                           inner.y(),
+                           inner.width(),
+                           inner.height(),
+                           m_scale,
+                           m_drawWidth,
+                           devicePixelRatioF(),
+                           *m_hands};
+    // The background is on the server before the program draws from it, and all that Qt's
+    // connection drew is done, or an older picture could land over the program's.
+    m_canvas->flush();
+    catchUpWith(XRenderCanvas::qtConnection());
     std::string whyNot;
-    m_turner = X11HandTurner::connect(
-        static_cast<std::uint32_t>(m_surface->winId()),
-        parent ? static_cast<std::uint32_t>(parent->winId()) : 0, *m_turningClock,
-        {[this](const QRegion& region) {
-             QCoreApplication::postEvent(this, new TurnerEvent(TurnedLinesChanged, region));
-         },
-         [this](const std::string& reason) {
-             QCoreApplication::postEvent(this, new TurnerEvent(TurnerStopped, {}, reason));
-         }},
-        whyNot);
+    m_turner =
+        X11HandsProcess::start(m_handsProgram, setup,
+                               {[this](const QRect& area) {
+                                    // Under the controls' holes the hands are Qt's to paint.
+                                    takeShown(turnedLines());
+                                    update(QRegion(area) & m_holes);
+                                },
+                                [this](const std::string& reason) {
+                                    QCoreApplication::postEvent(this, new HandsEndedEvent(reason));
+                                }},
+                               whyNot);
     if (!m_turner) {
         m_turningRefused = true;
         sayTurnedByTheWindow(whyNot);
+        if (m_turningChanged)
+            m_turningChanged(false);
         return;
     }
-    // From here the window is the thread's to draw. What Qt's connection sent it is done first,
-    // or an older picture could land over the thread's.
-    m_canvas.reset();
-    catchUpWith(XRenderCanvas::qtConnection());
-    m_turner->setFace(keptFace());
     m_turner->setHoles(m_holes);
-    sendTurnerBackground();
     m_turner->setSeen(m_windowSeen && isVisible());
-    m_turner->begin();
     if (m_turningChanged)
         m_turningChanged(true);
 }
 
-void QtPictureBox::sendTurnerBackground() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = (QSizeF(QWidget::size()) * ratio).toSize();
-    if (size == m_turnerBackground)
+void QtPictureBox::restartTurning() {
+    // With the new setup; the background it drew from goes only once it has ended.
+    if (!m_turner)
         return;
-    m_turnerBackground = size;
-    m_turner->setBackground(background(ratio), ratio);
+    m_turner.reset();
+    startTurning();
 }
 
 void QtPictureBox::stopTurning(const std::string& reason) {
     if (!m_turner)
         return;
     sayTurnedByTheWindow(reason);
-    // What the thread drew last is what the server shows; the window's drawing goes on from it.
-    takeShown(m_turner->shownLines());
+    // The window's drawing goes on from what the program last drew.
+    takeShown(turnedLines());
     m_turner.reset();
-    m_turnerBackground = {};
     m_turningRefused = true;
     if (m_turningChanged)
         m_turningChanged(false);
@@ -283,19 +286,12 @@ void QtPictureBox::scheduleRepaint() {
 }
 
 void QtPictureBox::customEvent(QEvent* event) {
-    if (event->type() == RepaintChanges) {
+    if (event->type() == RepaintChanges)
         repaintChanges();
-    } else if (event->type() == TurnedLinesChanged) {
-        // Under the controls' holes the lines are Qt's to paint.
-        if (m_turner) {
-            takeShown(m_turner->shownLines());
-            update(static_cast<TurnerEvent*>(event)->region & m_holes);
-        }
-    } else if (event->type() == TurnerStopped) {
-        stopTurning(static_cast<TurnerEvent*>(event)->reason);
-    } else {
+    else if (event->type() == HandsEnded)
+        stopTurning(static_cast<HandsEndedEvent*>(event)->reason);
+    else
         QWidget::customEvent(event);
-    }
 }
 
 QRegion QtPictureBox::takeShown(const std::vector<KeptLine>& lines) {
@@ -441,6 +437,12 @@ bool QtPictureBox::paintingElsewhere() const {
 
 void QtPictureBox::stopDrawingOnServer(const std::string& reason) {
     sayDrawnByTheProgram(reason);
+    if (m_turner) {
+        m_turner.reset();
+        m_turningRefused = true;
+        if (m_turningChanged)
+            m_turningChanged(false);
+    }
     m_canvas.reset();
     m_surface->hide();
     m_surface->deleteLater();
@@ -458,24 +460,37 @@ QImage QtPictureBox::background(qreal devicePixelRatio) const {
     return image;
 }
 
-void QtPictureBox::paintOnServer(const QRegion& region, const ServerSurface& surface) {
-    if (m_turner) {
-        sendTurnerBackground();
-        m_turner->repaint(region);
-        return;
-    }
+bool QtPictureBox::canvasReady() {
     if (!m_canvas) {
         try {
-            m_canvas = std::make_unique<XRenderCanvas>(XRenderCanvas::qtConnection(),
-                                                       static_cast<std::uint32_t>(surface.winId()));
+            m_canvas = std::make_unique<XRenderCanvas>(
+                XRenderCanvas::qtConnection(), static_cast<std::uint32_t>(m_surface->winId()));
         } catch (const PlatformError& e) {
             stopDrawingOnServer(e.what());
-            return;
+            return false;
         }
     }
     const qreal ratio = devicePixelRatioF();
-    if (m_canvas->backgroundSize() != (QSizeF(size()) * ratio).toSize())
-        m_canvas->setBackground(background(ratio));
+    if (m_canvas->backgroundSize() == (QSizeF(size()) * ratio).toSize())
+        return true;
+    // nuvra-hands draws from the background: it ends before the background is replaced, and
+    // starts again from the new one.
+    const bool turning = m_turner != nullptr;
+    m_turner.reset();
+    m_canvas->setBackground(background(ratio));
+    if (turning)
+        startTurning();
+    return true;
+}
+
+void QtPictureBox::paintOnServer(const QRegion& region) {
+    if (!canvasReady())
+        return;
+    if (m_turner) {
+        m_turner->repaint(region);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
     m_canvas->restore(toDevicePixels(region, ratio));
     for (const ShownLine& l : m_shown)
         if (region.intersects(l.area))
@@ -492,7 +507,7 @@ void QtPictureBox::paintEvent(QPaintEvent* event) {
     if (region.isEmpty())
         return;
     if (m_turner)
-        takeShown(m_turner->shownLines());
+        takeShown(turnedLines());
     QPainter p(this);
     const QRect inner = innerRect();
     // One exposed rectangle at a time: under a clip of several rectangles Qt blends images

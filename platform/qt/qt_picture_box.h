@@ -5,10 +5,12 @@
 #include "platform/services/clock.h"
 #include "platform/toolkit/control_design.h"
 #include "platform/toolkit/picture_box.h"
-#include "x11_hand_turner.h"
+#include "x11_hands_process.h"
 #include "x_render_canvas.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <QImage>
 #include <QPixmap>
@@ -32,8 +34,8 @@ namespace nuvra::qt {
 // That window is the only one besides the top-level: the controls over the box are painted by
 // Qt in the top-level's window, and the box's window has holes where they are.
 //
-// Offered a dial's face and a clock that any thread may read, such a box turns the hands on a
-// thread of its own (X11HandTurner), and the window's clock timer rests.
+// Offered the clock's hands, such a box has nuvra-hands turn them (X11HandsProcess), and the
+// window's clock timer rests.
 class QtPictureBox : public QWidget, public PictureBox {
 public:
     QtPictureBox(const PictureBoxDesign& design, QWidget* parent);
@@ -48,17 +50,19 @@ public:
     void setDrawWidth(int pixels) override;
     void clearDrawings() override;
     void drawLine(float x1, float y1, float x2, float y2, Color color) override;
-    void offerFace(DialFace face) override;
+    void offerHands(const HandStyles& hands) override;
 
-    // The clock a face is turned by, which any thread may read, and who hears when the box
-    // starts or stops turning the hands itself.
-    void turnFacesBy(const Clock& clock, std::function<void(bool turning)> turningChanged);
+    // The program that turns the hands, once the box draws on the server; the system's clock,
+    // which that program reads too, for what Qt paints of the hands; and who hears when the box
+    // starts or stops having them turned.
+    void turnHandsWith(const std::string& program, const Clock& systemClock,
+                       std::function<void(bool turning)> turningChanged);
     // Whether anything of the window can be seen; the hands do not turn while nothing can.
     void setWindowSeen(bool seen);
     // The time zone changed: turning hands are redrawn at once.
     void clockChanged();
-    // For tests: the thread that turns the hands, while there is one.
-    const X11HandTurner* handTurner() const { return m_turner.get(); }
+    // For tests: the program that turns the hands, while there is one.
+    const X11HandsProcess* handsProcess() const { return m_turner.get(); }
 
     // The inner drawing area, where the image starts (widget coordinates).
     QRect innerRect() const;
@@ -84,19 +88,22 @@ private:
     };
 
     KeptLine keptLine(const DialLine& line) const;
-    // The face in the box's pixels, as it stands now, for the turner's thread.
-    KeptFace keptFace() const;
+    // The hands as nuvra-hands draws them now.
+    std::vector<KeptLine> turnedLines() const;
     void startTurning();
+    void restartTurning();
     void stopTurning(const std::string& reason);
     void updateTurnerSight();
-    void sendTurnerBackground();
+    // The canvas on Qt's connection, with the background for the screen's scale; false when
+    // the server cannot draw after all.
+    bool canvasReady();
     // Takes `lines` as the ones on the screen and returns where they changed.
     QRegion takeShown(const std::vector<KeptLine>& lines);
     void paintBorder(QPainter& p) const;
     static void paintLine(QPainter& p, ShownLine& l);
     class ServerSurface;
     bool paintingElsewhere() const;
-    void paintOnServer(const QRegion& region, const ServerSurface& surface);
+    void paintOnServer(const QRegion& region);
     QImage background(qreal devicePixelRatio) const;
     void startDrawingOnServer();
     void stopDrawingOnServer(const std::string& reason);
@@ -121,13 +128,14 @@ private:
     bool m_serverChecked = false;
     std::unique_ptr<XRenderCanvas> m_canvas; // made at the first paint, once the window exists
 
-    DialFace m_face;
-    const Clock* m_turningClock = nullptr;
+    std::optional<HandStyles> m_hands;
+    std::string m_handsProgram;
+    const Clock* m_systemClock = nullptr;
     std::function<void(bool)> m_turningChanged;
     bool m_windowSeen = true;
     bool m_turningRefused = false; // said once: the window's timer turns the hands from then on
-    std::unique_ptr<X11HandTurner> m_turner;
-    QSize m_turnerBackground; // device pixels of the background the turner was given
+    // Draws from the canvas's background, so it goes first.
+    std::unique_ptr<X11HandsProcess> m_turner;
 };
 
 } // namespace nuvra::qt

@@ -53,8 +53,9 @@ PictureBox& QtToolkit::createPictureBox(const PictureBoxDesign& design) {
     // The widget is owned by its parent; the wrapper list only keeps the interface alive.
     m_pictures.push_back(std::unique_ptr<PictureBox>(box));
     m_pictureBoxes.push_back(box);
-    if (m_clock.readableFromAnyThread())
-        box->turnFacesBy(m_clock, [this](bool turning) { dialTurnsItself(turning); });
+    if (!m_handsProgram.empty())
+        box->turnHandsWith(m_handsProgram, m_clock,
+                           [this](bool turning) { dialTurnsItself(turning); });
     return *box;
 }
 

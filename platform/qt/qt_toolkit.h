@@ -42,6 +42,10 @@ public:
     const Screen& screen() const override { return m_screen; }
     int run() override;
 
+    // nuvra-hands, to turn the dial's hands while the window sleeps. It reads the system's
+    // clock, so only for a toolkit whose clock is the system's; before the window is made.
+    void setHandsProgram(const std::string& program) { m_handsProgram = program; }
+
     // For tests and the key typer: the widgets behind the controls.
     QWidget* mainWidget() const;
     QWidget* widgetNamed(const std::string& name) const;
@@ -57,6 +61,7 @@ private:
     void sightChanged();
 
     const Clock& m_clock;
+    std::string m_handsProgram;
     QtWakeAlarm m_alarm;
     QtScreen m_screen;
     std::unique_ptr<QtWindow> m_window;

@@ -1,7 +1,7 @@
 #include "x_render_canvas.h"
 
-#include "core/stroke_bands.h"
 #include "platform/services/platform_error.h"
+#include "platform/x11/render_strokes.h"
 
 #include <QGuiApplication>
 
@@ -52,13 +52,6 @@ bool takesRgb32AsIs(xcb_connection_t* c) {
     return sameByteOrder && thirtyTwoBits && rgb;
 }
 
-xcb_render_fixed_t fixed(double v) {
-    // Rounded to the nearest 1/65536 without a call into the maths library: this runs for each
-    // point of each hand each second.
-    const double scaled = v * 65536;
-    return static_cast<xcb_render_fixed_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
-}
-
 } // namespace
 
 xcb_connection_t* XRenderCanvas::qtConnection() {
@@ -84,41 +77,17 @@ std::optional<std::string> XRenderCanvas::unavailable() {
 }
 
 XRenderCanvas::XRenderCanvas(xcb_connection_t* connection, std::uint32_t window)
-    : m_connection(connection), m_window(window) {
-    xcb_connection_t* c = m_connection;
-    const auto attributes =
-        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    const auto formats =
-        owned(xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
-    if (!attributes || !formats)
-        throw PlatformError("the X server did not describe the dial's window");
-    xcb_render_pictformat_t windowFormat = 0;
-    for (auto s = xcb_render_query_pict_formats_screens_iterator(formats.get()); s.rem;
-         xcb_render_pictscreen_next(&s))
-        for (auto d = xcb_render_pictscreen_depths_iterator(s.data); d.rem;
-             xcb_render_pictdepth_next(&d))
-            for (auto v = xcb_render_pictdepth_visuals_iterator(d.data); v.rem;
-                 xcb_render_pictvisual_next(&v))
-                if (v.data->visual == attributes->visual) {
-                    windowFormat = v.data->format;
-                    m_depth = d.data->depth;
-                }
-    for (auto f = xcb_render_query_pict_formats_formats_iterator(formats.get()); f.rem;
-         xcb_render_pictforminfo_next(&f))
-        if (f.data->type == XCB_RENDER_PICT_TYPE_DIRECT && f.data->depth == 8 &&
-            f.data->direct.alpha_mask == 0xFF && f.data->direct.red_mask == 0)
-            m_alphaFormat = f.data->id;
-    if (!windowFormat || !m_alphaFormat)
-        throw PlatformError("the X server has no picture format for the dial's window");
-    m_windowFormat = windowFormat;
-    m_windowPicture = xcb_generate_id(c);
-    xcb_render_create_picture(c, m_windowPicture, window, windowFormat, 0, nullptr);
+    : m_connection(connection), m_window(window), m_fills(connection) {
+    const x11::WindowFormats formats = x11::windowFormats(connection, window);
+    m_depth = formats.depth;
+    m_windowFormat = formats.window;
+    m_alphaFormat = formats.coverage;
+    m_windowPicture = xcb_generate_id(connection);
+    xcb_render_create_picture(connection, m_windowPicture, window, m_windowFormat, 0, nullptr);
 }
 
 XRenderCanvas::~XRenderCanvas() {
     freeBackground();
-    for (const auto& [rgb, fill] : m_fills)
-        xcb_render_free_picture(m_connection, fill);
     xcb_render_free_picture(m_connection, m_windowPicture);
     xcb_flush(m_connection);
 }
@@ -177,62 +146,10 @@ void XRenderCanvas::restore(const QRegion& region) {
         static_cast<std::uint16_t>(all.width()), static_cast<std::uint16_t>(all.height()));
 }
 
-namespace {
-
-Box toBox(const xcb_rectangle_t& r) {
-    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.x + r.width),
-            static_cast<double>(r.y + r.height)};
-}
-
-xcb_render_linefix_t toLine(Vertex from, Vertex to) {
-    return {{fixed(from.x), fixed(from.y)}, {fixed(to.x), fixed(to.y)}};
-}
-
-} // namespace
-
 void XRenderCanvas::drawLine(const QLineF& line, QColor color, double width) {
-    const ConvexOutline stroke =
-        roundCappedStroke({line.x1(), line.y1()}, {line.x2(), line.y2()}, width);
-    const Box extent = stroke.bounds();
-    // The server renders a shape's coverage over the whole of its extent before the clip applies:
-    // a long hand that only crosses the repainted boxes near the middle would cost its whole
-    // length each second. So each box gets the part of the stroke inside it; cut on whole pixels,
-    // the pieces meet without a seam.
-    const xcb_render_picture_t fill = solidFill(color);
-    std::array<xcb_render_trapezoid_t, ConvexOutline::Most> traps;
-    for (const xcb_rectangle_t& r : m_clip) {
-        const Box box = toBox(r);
-        if (!overlap(extent, box))
-            continue;
-        ConvexOutline piece = stroke;
-        if (!contains(box, extent))
-            clipToBox(piece, box);
-        const Bands bands = toBands(piece);
-        if (bands.count == 0)
-            continue;
-        for (std::size_t i = 0; i < bands.count; ++i) {
-            const Band& b = bands.items[i];
-            traps[i] = {fixed(b.top), fixed(b.bottom), toLine(b.leftFrom, b.leftTo),
-                        toLine(b.rightFrom, b.rightTo)};
-        }
-        xcb_render_trapezoids(m_connection, XCB_RENDER_PICT_OP_OVER, fill, m_windowPicture,
-                              m_alphaFormat, 0, 0, static_cast<std::uint32_t>(bands.count),
-                              traps.data());
-    }
-}
-
-std::uint32_t XRenderCanvas::solidFill(QColor color) {
-    const QRgb rgb = color.rgba();
-    for (const auto& [known, fill] : m_fills)
-        if (known == rgb)
-            return fill;
-    const xcb_render_picture_t fill = xcb_generate_id(m_connection);
-    const auto channel = [](int v) { return static_cast<std::uint16_t>(v * 257); };
-    xcb_render_create_solid_fill(m_connection, fill,
-                                 {channel(color.red()), channel(color.green()),
-                                  channel(color.blue()), channel(color.alpha())});
-    m_fills.emplace_back(rgb, fill);
-    return fill;
+    x11::drawStroke(m_connection, m_fills.of(color.rgba()), m_windowPicture, m_alphaFormat,
+                    {line.x1(), line.y1()}, {line.x2(), line.y2()}, width, m_clip.data(),
+                    m_clip.size());
 }
 
 void XRenderCanvas::flush() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/render_strokes.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLineF>
@@ -9,9 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-struct xcb_connection_t;
-struct xcb_rectangle_t;
 
 namespace nuvra::qt {
 
@@ -43,9 +42,11 @@ public:
     void drawLine(const QLineF& line, QColor color, double width);
     // Sends what was drawn.
     void flush();
+    // The background on the server, which another client may draw from by its id; none until
+    // set.
+    std::uint32_t backgroundPicture() const { return m_backgroundPicture; }
 
 private:
-    std::uint32_t solidFill(QColor color);
     void freeBackground();
 
     xcb_connection_t* m_connection;
@@ -58,7 +59,7 @@ private:
     std::uint32_t m_backgroundPicture = 0;
     QSize m_backgroundSize;
     std::vector<xcb_rectangle_t> m_clip; // kept, so that a repaint allocates nothing
-    std::vector<std::pair<QRgb, std::uint32_t>> m_fills; // one solid-fill picture per colour
+    x11::SolidFills m_fills;
 };
 
 } // namespace nuvra::qt

@@ -1,23 +1,9 @@
 #pragma once
 
-#include "core/local_date_time.h"
+#include "core/dial_hands.h"
 #include "core/palette.h"
 
-#include <functional>
-#include <vector>
-
 namespace nuvra {
-
-// A line in the box's scale, as drawLine takes it.
-struct DialLine {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Color color = 0;
-    bool operator==(const DialLine&) const = default;
-};
-
-// What a dial shows at a time of day. It may be called on any thread, so it reads nothing but
-// what it holds.
-using DialFace = std::function<std::vector<DialLine>(const LocalDateTime&)>;
 
 // Shows an image and keeps the lines drawn on it, repainting them whenever it is uncovered.
 class PictureBox {
@@ -36,12 +22,12 @@ public:
     virtual void clearDrawings() = 0;
     virtual void drawLine(float x1, float y1, float x2, float y2, Color color) = 0;
 
-    // Offers the box the dial's face, with the box's current scale and draw width. A box that
-    // can keep it turning by itself, off the window's thread, may then show `face` of the
-    // toolkit's clock at each second while the window is seen; it tells its toolkit, whose
-    // clock timer rests meanwhile, and what drawLine draws waits until it stops. A box that
-    // cannot leaves the hands to the clock timer.
-    virtual void offerFace(DialFace face) { (void)face; }
+    // Offers the box the clock's hands, to be drawn in its current scale and draw width. A box
+    // that can keep them turning by itself, outside the window's event loop, may then show
+    // handLines() of the system's clock at each second while the window is seen; it tells its
+    // toolkit, whose clock timer rests meanwhile, and what drawLine draws waits until it stops.
+    // A box that cannot leaves the hands to the clock timer.
+    virtual void offerHands(const HandStyles& hands) { (void)hands; }
 };
 
 } // namespace nuvra

@@ -24,6 +24,7 @@ trap 'rm -rf "$root"' EXIT
 # The files: exactly these, so that a stray install rule (a test program, a header) shows.
 expected_files=(
     ./usr/bin/nuvra
+    ./usr/libexec/nuvra/nuvra-hands
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/metainfo/$app_id.metainfo.xml"
     ./usr/share/icons/hicolor/16x16/apps/nuvra.png

@@ -1,40 +1,22 @@
-// The hands turned on a thread of their own, on the real widgets under the private display: the
-// toolkit is given a clock any thread may read, as the program's own is.
+// The hands turned by nuvra-hands, on the real widgets under the private display, with the
+// program's own clock: the system's, which nuvra-hands reads too.
 
 #include "core/hand_geometry.h"
 #include "core/palette.h"
 #include "core/scale_mapping.h"
+#include "platform/linux/system_clock.h"
 #include "platform/qt/qt_picture_box.h"
 #include "qt_fixture.h"
 
+#include <QFile>
 #include <QTest>
+#include <csignal>
 #include <memory>
-#include <mutex>
-#include <sys/socket.h>
 
 #include <xcb/xcb.h>
 
 namespace nuvra::test {
 namespace {
-
-// A wall clock that stands where the test puts it, readable from the turner's thread.
-class StandingClock : public Clock {
-public:
-    explicit StandingClock(LocalDateTime t) : m_time(t) {}
-    LocalDateTime now() const override {
-        const std::lock_guard guard(m_lock);
-        return m_time;
-    }
-    bool readableFromAnyThread() const override { return true; }
-    void set(LocalDateTime t) {
-        const std::lock_guard guard(m_lock);
-        m_time = t;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    LocalDateTime m_time;
-};
 
 class QtHandTurning : public ::testing::Test {
 protected:
@@ -42,22 +24,28 @@ protected:
         services.settings["Vantor/Hands/Hcolor"] = " 9";  // light blue
         services.settings["Vantor/Hands/Mcolor"] = " 10"; // light green
         services.settings["Vantor/Hands/Scolor"] = " 12"; // light red
+        toolkit.setHandsProgram(NUVRA_HANDS_PROGRAM);
         clockWindow = std::make_unique<ClockWindow>(toolkit, services.services());
         QtBinding::show(toolkit);
         box = static_cast<qt::QtPictureBox*>(toolkit.widgetNamed("dial"));
-        ASSERT_TRUE(waitFor([&] { return turner() && turner()->framesDrawn() > 0; }))
-            << "the hands do not turn by themselves on this display";
+        ASSERT_TRUE(waitFor([&] { return hands() && handsShow(clock.now()); }))
+            << "nuvra-hands does not turn the hands on this display";
     }
-    const qt::X11HandTurner* turner() const { return box->handTurner(); }
+    const qt::X11HandsProcess* hands() const { return box->handsProcess(); }
     template <typename F> bool waitFor(F done, int ms = 3000) {
         return QtBinding::waitFor(toolkit, done, ms);
     }
-    // Waits until the thread has drawn since it had drawn `before` times, and a moment for the
-    // server to have done it too.
-    bool drawnSince(unsigned before) {
-        const bool drawn = waitFor([&] { return turner()->framesDrawn() > before; });
-        QTest::qWait(50);
-        return drawn;
+    // How often nuvra-hands has been woken, from what the kernel counts of it.
+    long wakeUps() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(hands()->pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        long count = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                count += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        return count;
     }
     // Whether the server shows each hand where the geometry puts it for `t`, in its colour.
     ::testing::AssertionResult handsShow(const LocalDateTime& t) {
@@ -91,47 +79,49 @@ protected:
 
     fake::VirtualTime time{QtBinding::startTime};
     fake::FakeServices services{time};
-    StandingClock clock{QtBinding::startTime};
+    SystemClock clock;
     qt::QtToolkit toolkit{clock};
     std::unique_ptr<ClockWindow> clockWindow;
     qt::QtPictureBox* box = nullptr;
 };
 
-TEST_F(QtHandTurning, EachSecondTheThreadDrawsTheHandsWhileNothingWakesTheWindow) {
+TEST_F(QtHandTurning, EachSecondTheProgramDrawsTheHandsWhileNothingWakesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(toolkit.pacerIsWaiting()) << "the window's clock timer still wakes it";
-    const LocalDateTime times[] = {
-        {2026, 12, 12, 9, 15, 46, 0}, {2026, 12, 12, 9, 16, 31, 0}, {2026, 12, 12, 15, 40, 10, 0}};
-    for (const LocalDateTime& t : times) {
-        SCOPED_TRACE(t.hour * 10000 + t.minute * 100 + t.second);
-        clock.set(t);
-        // At the next second of the real clock.
-        EXPECT_TRUE(waitFor([&] { return handsShow(t); }, 2500)) << handsShow(t).message();
-        // The lines drawn each second against the whole box drawn afresh.
+    int compared = 0;
+    for (int tries = 0; compared < 3 && tries < 8; ++tries) {
+        // The hands of a second, then the whole box drawn afresh within the same second: the
+        // lines turned each second left nothing behind.
+        const int second = clock.now().second;
+        ASSERT_TRUE(waitFor([&] { return handsShow(clock.now()); }));
         const QImage turned = onScreen(box);
-        const unsigned frames = turner()->framesDrawn();
         box->paintTarget()->repaint();
-        ASSERT_TRUE(drawnSince(frames));
+        QTest::qWait(100);
         const QImage fresh = onScreen(box);
-        QRegion compared(box->rect());
+        if (clock.now().second != second)
+            continue; // a second began in between
+        ++compared;
+        QRegion area(box->rect());
         for (const QWidget* control : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (control->isVisible() && control != box->paintTarget())
-                compared -= control->geometry();
+                area -= control->geometry();
         for (const QWidget* control :
              box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (control->isVisible() && control != box)
-                compared -= control->geometry().translated(-box->pos());
+                area -= control->geometry().translated(-box->pos());
         int differing = 0;
-        for (const QRect& r : compared)
+        for (const QRect& r : area)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
                     differing += turned.pixel(x, y) != fresh.pixel(x, y);
         EXPECT_EQ(differing, 0) << "a moved hand left something behind";
+        QTest::qWait(1000);
     }
+    EXPECT_EQ(compared, 3);
     EXPECT_FALSE(toolkit.pacerIsWaiting());
 }
 
-TEST_F(QtHandTurning, OutOfSightTheThreadDrawsNothingAndSeenAgainTheHandsAreRightAtOnce) {
+TEST_F(QtHandTurning, OutOfSightTheProgramSleepsAndSeenAgainTheHandsAreRight) {
     ASSERT_NO_FATAL_FAILURE(start());
     xcb_connection_t* connection =
         qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -139,26 +129,24 @@ TEST_F(QtHandTurning, OutOfSightTheThreadDrawsNothingAndSeenAgainTheHandsAreRigh
     xcb_unmap_window(connection, window);
     xcb_flush(connection);
     ASSERT_TRUE(waitFor([&] { return !clockWindow->window.inSight(); }));
-    const unsigned frames = turner()->framesDrawn();
-    const LocalDateTime later{2026, 12, 12, 11, 42, 7, 0};
-    clock.set(later);
-    QTest::qWait(2200);
-    EXPECT_EQ(turner()->framesDrawn(), frames) << "the hands turned for nobody";
+    QTest::qWait(200); // it has read that it is unseen
+    const long before = wakeUps();
+    QTest::qWait(2500);
+    EXPECT_EQ(wakeUps(), before) << "nuvra-hands woke for nobody";
 
     xcb_map_window(connection, window);
     xcb_flush(connection);
     ASSERT_TRUE(waitFor([&] { return clockWindow->window.inSight(); }));
-    // Seen again, the hands are drawn for the time that has come meanwhile.
-    ASSERT_TRUE(drawnSince(frames));
-    EXPECT_TRUE(handsShow(later));
+    EXPECT_TRUE(waitFor([&] { return handsShow(clock.now()); }));
 }
 
-TEST_F(QtHandTurning, WhenTheThreadLosesItsConnectionTheWindowsTimerTurnsTheHandsAgain) {
+TEST_F(QtHandTurning, WhenTheProgramEndsTheWindowsTimerTurnsTheHandsAgain) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_FALSE(toolkit.pacerIsWaiting());
-    ::shutdown(turner()->serverSocket(), SHUT_RDWR);
-    ASSERT_TRUE(waitFor([&] { return !turner(); })) << "the box kept a turner that cannot draw";
+    kill(hands()->pid(), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return !hands(); })) << "the box kept a program that has ended";
     EXPECT_TRUE(toolkit.pacerIsWaiting()) << "nothing turns the hands any more";
+    // The window's timer draws the time the window reads.
     const LocalDateTime later{2026, 12, 12, 9, 20, 12, 0};
     time.setWallClock(later);
     ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime()->minute == 20; }));

@@ -91,9 +91,9 @@ TEST_F(WakeSchedule, ArmedAndShownTheWatcherWakesWithTheClockOnly) {
 TEST_F(WakeSchedule, WhileTheDialTurnsItselfNothingWakesTheWindowAndTheClockTakesOverAtOnceAfter) {
     toolkit.advance(0);
     const LocalDateTime now = time.wallClock();
-    ASSERT_TRUE(picture().face()) << "the window offers its dial's face";
-    const std::vector<DialLine>& drawn = picture().lines();
-    EXPECT_EQ(picture().face()(now), drawn) << "the face is what the clock timer draws";
+    ASSERT_TRUE(picture().hands()) << "the window offers its dial's hands";
+    EXPECT_EQ(handLines(now, *picture().hands()), picture().lines())
+        << "the hands offered are the ones the clock timer draws";
 
     toolkit.dialTurnsItself(true);
     runs.clear();
