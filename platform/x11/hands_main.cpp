@@ -7,6 +7,7 @@
 #include "core/hands_setup.h"
 #include "hands_messages.h"
 #include "hands_painter.h"
+#include "platform/linux/system_clock.h"
 
 #include <xcb/xcb.h>
 
@@ -37,20 +38,6 @@ std::string systemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-LocalDateTime localNow() {
-    timespec ts{};
-    tm local{};
-    if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || !localtime_r(&ts.tv_sec, &local))
-        throw Failure("cannot read the system clock");
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(ts.tv_nsec / 1000000)};
-}
-
 PixelRect toPixelRect(const HandsRect& r) {
     return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
@@ -72,7 +59,7 @@ public:
         bool secondBegan = true;
         for (;;) {
             if (m_seen && (secondBegan || m_redraw)) {
-                if (const auto moved = m_painter.turnTo(localNow())) {
+                if (const auto moved = m_painter.turnTo(m_clock.now())) {
                     m_painter.paint(*moved);
                     tellIfUnderHoles(*moved);
                 }
@@ -206,6 +193,7 @@ private:
     }
 
     xcb_connection_t* m_connection;
+    SystemClock m_clock;
     HandsPainter m_painter;
     int m_timer = -1;
     bool m_timerOn = false;

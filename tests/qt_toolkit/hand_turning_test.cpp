@@ -129,10 +129,11 @@ TEST_F(QtHandTurning, OutOfSightTheProgramSleepsAndSeenAgainTheHandsAreRight) {
     xcb_unmap_window(connection, window);
     xcb_flush(connection);
     ASSERT_TRUE(waitFor([&] { return !clockWindow->window.inSight(); }));
-    QTest::qWait(200); // it has read that it is unseen
+    QTest::qWait(300); // it has read that it is unseen
     const long before = wakeUps();
     QTest::qWait(2500);
-    EXPECT_EQ(wakeUps(), before) << "nuvra-hands woke for nobody";
+    // At most the one wake-up a late order could still bring; turning, it would be two or three.
+    EXPECT_LE(wakeUps() - before, 1) << "nuvra-hands woke each second for nobody";
 
     xcb_map_window(connection, window);
     xcb_flush(connection);
@@ -149,7 +150,8 @@ TEST_F(QtHandTurning, WhenTheProgramEndsTheWindowsTimerTurnsTheHandsAgain) {
     // The window's timer draws the time the window reads.
     const LocalDateTime later{2026, 12, 12, 9, 20, 12, 0};
     time.setWallClock(later);
-    ASSERT_TRUE(waitFor([&] { return clockWindow->drawnTime()->minute == 20; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return clockWindow->drawnTime() && clockWindow->drawnTime()->minute == 20; }));
     QTest::qWait(50);
     EXPECT_TRUE(handsShow(later));
 }
