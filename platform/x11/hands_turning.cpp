@@ -1,25 +1,17 @@
-// nuvra-hands: turns the clock's hands while the clock itself sleeps. The clock starts it with
-// the dial's setup on the command line and a socket as descriptor 3; it draws the hands as each
-// second of the wall clock begins, while the clock says its window can be seen, and ends when
-// the socket closes. A program of its own, rather than a thread of the clock, because waking
-// a small process costs a fraction of waking a large one.
+#include "hands_turning.h"
 
-#include "core/hands_setup.h"
 #include "hands_messages.h"
 #include "hands_painter.h"
-#include "platform/linux/system_clock.h"
+#include "platform/services/platform_error.h"
 
 #include <xcb/xcb.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
-#include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -27,12 +19,7 @@
 namespace nuvra::x11 {
 namespace {
 
-constexpr int OrdersSocket = 3;
-
-class Failure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using Failure = PlatformError;
 
 std::string systemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
@@ -44,8 +31,8 @@ PixelRect toPixelRect(const HandsRect& r) {
 
 class Turning {
 public:
-    Turning(xcb_connection_t* connection, const HandsSetup& setup)
-        : m_connection(connection), m_painter(connection, setup) {
+    Turning(xcb_connection_t* connection, const HandsSetup& setup, const Clock& clock, int orders)
+        : m_connection(connection), m_clock(clock), m_orders(orders), m_painter(connection, setup) {
         m_timer = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
         if (m_timer < 0)
             throw Failure(systemError("cannot make the timer"));
@@ -99,7 +86,7 @@ private:
 
     // Waits for a second, an order or the server; false once the clock has closed the socket.
     bool sleep(bool& secondBegan) {
-        pollfd waits[] = {{OrdersSocket, POLLIN, 0},
+        pollfd waits[] = {{m_orders, POLLIN, 0},
                           {m_timer, POLLIN, 0},
                           {xcb_get_file_descriptor(m_connection), POLLIN, 0}};
         while (poll(waits, 3, -1) < 0)
@@ -122,7 +109,7 @@ private:
     bool readOrders() {
         HandsMessage packet;
         for (;;) {
-            const ssize_t size = recv(OrdersSocket, &packet, sizeof packet, MSG_DONTWAIT);
+            const ssize_t size = recv(m_orders, &packet, sizeof packet, MSG_DONTWAIT);
             if (size == 0)
                 return false;
             if (size < 0) {
@@ -173,7 +160,7 @@ private:
                               static_cast<std::int16_t>(moved.right - moved.left),
                               static_cast<std::int16_t>(moved.bottom - moved.top)};
                 // A clock too busy to read it misses a repaint under a control, nothing more.
-                send(OrdersSocket, &m, m.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                send(m_orders, &m, m.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
                 return;
             }
     }
@@ -193,7 +180,8 @@ private:
     }
 
     xcb_connection_t* m_connection;
-    SystemClock m_clock;
+    const Clock& m_clock;
+    int m_orders;
     HandsPainter m_painter;
     int m_timer = -1;
     bool m_timerOn = false;
@@ -204,37 +192,11 @@ private:
     std::vector<HandsRect> m_holes;
 };
 
-int turn(int argc, char** argv) {
-    // Ends with the clock, however the clock ends.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const std::optional<HandsSetup> setup = parseHandsArguments(arguments);
-    if (!setup)
-        throw Failure("started without the dial's setup; it is started by nuvra");
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        throw Failure("cannot connect to the X server");
-    }
-    try {
-        Turning(connection, *setup).run();
-    } catch (...) {
-        xcb_disconnect(connection);
-        throw;
-    }
-    xcb_disconnect(connection);
-    return 0;
-}
-
 } // namespace
-} // namespace nuvra::x11
 
-int main(int argc, char** argv) {
-    try {
-        return nuvra::x11::turn(argc, argv);
-    } catch (const std::exception& e) {
-        const std::string line = std::string("nuvra-hands: ") + e.what() + "\n";
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-        return 1;
-    }
+void turnHands(xcb_connection_t* connection, const HandsSetup& setup, const Clock& clock,
+               int orders) {
+    Turning(connection, setup, clock, orders).run();
 }
+
+} // namespace nuvra::x11
