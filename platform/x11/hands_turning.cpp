@@ -40,6 +40,9 @@ public:
         m_repaint = {0, 0, setup.innerLeft * 2 + setup.innerWidth,
                      setup.innerTop * 2 + setup.innerHeight};
     }
+    ~Turning() { close(m_timer); }
+    Turning(const Turning&) = delete;
+    Turning& operator=(const Turning&) = delete;
 
     // Until the clock closes the socket.
     void run() {
