@@ -242,10 +242,8 @@ void QtPictureBox::startTurning() {
                                 }},
                                whyNot);
     if (!m_turner) {
-        m_turningRefused = true;
         sayTurnedByTheWindow(whyNot);
-        if (m_turningChanged)
-            m_turningChanged(false);
+        handsBackToTheWindow();
         return;
     }
     m_turner->setHoles(m_holes);
@@ -268,11 +266,15 @@ void QtPictureBox::stopTurning(const std::string& reason) {
     sayTurnedByTheWindow(reason);
     // The window's drawing goes on from what the program last drew.
     takeShown(turnedLines());
+    handsBackToTheWindow();
+    scheduleRepaint();
+}
+
+void QtPictureBox::handsBackToTheWindow() {
     m_turner.reset();
     m_turningRefused = true;
     if (m_turningChanged)
         m_turningChanged(false);
-    scheduleRepaint();
 }
 
 void QtPictureBox::scheduleRepaint() {
@@ -437,12 +439,8 @@ bool QtPictureBox::paintingElsewhere() const {
 
 void QtPictureBox::stopDrawingOnServer(const std::string& reason) {
     sayDrawnByTheProgram(reason);
-    if (m_turner) {
-        m_turner.reset();
-        m_turningRefused = true;
-        if (m_turningChanged)
-            m_turningChanged(false);
-    }
+    if (m_turner)
+        handsBackToTheWindow();
     m_canvas.reset();
     m_surface->hide();
     m_surface->deleteLater();

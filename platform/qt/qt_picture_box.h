@@ -93,6 +93,8 @@ private:
     void startTurning();
     void restartTurning();
     void stopTurning(const std::string& reason);
+    // For good: the program is gone, and the window's clock timer draws the hands again.
+    void handsBackToTheWindow();
     void updateTurnerSight();
     // The canvas on Qt's connection, with the background for the screen's scale; false when
     // the server cannot draw after all.

@@ -71,9 +71,9 @@ X11HandsProcess::~X11HandsProcess() {
     waitpid(m_pid, nullptr, 0);
 }
 
-void X11HandsProcess::send(int say, const QRegion& region) {
+void X11HandsProcess::send(x11::HandsSay say, const QRegion& region) {
     HandsMessage m;
-    m.say = static_cast<HandsSay>(say);
+    m.say = say;
     const auto toRect = [](const QRect& r) {
         return x11::HandsRect{static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
                               static_cast<std::int16_t>(r.width()),
@@ -91,19 +91,19 @@ void X11HandsProcess::send(int say, const QRegion& region) {
 }
 
 void X11HandsProcess::setSeen(bool seen) {
-    send(static_cast<int>(seen ? HandsSay::Seen : HandsSay::Unseen));
+    send(seen ? HandsSay::Seen : HandsSay::Unseen);
 }
 
 void X11HandsProcess::repaint(const QRegion& region) {
-    send(static_cast<int>(HandsSay::Repaint), region);
+    send(HandsSay::Repaint, region);
 }
 
 void X11HandsProcess::setHoles(const QRegion& holes) {
-    send(static_cast<int>(HandsSay::Holes), holes);
+    send(HandsSay::Holes, holes);
 }
 
 void X11HandsProcess::zoneChanged() {
-    send(static_cast<int>(HandsSay::ZoneChanged));
+    send(HandsSay::ZoneChanged);
 }
 
 void X11HandsProcess::onReadable() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/hands_setup.h"
+#include "platform/x11/hands_messages.h"
 
 #include <QObject>
 #include <QRect>
@@ -45,7 +46,7 @@ public:
 
 private:
     X11HandsProcess(pid_t pid, int socket, Listener listener);
-    void send(int say, const QRegion& region = {});
+    void send(x11::HandsSay say, const QRegion& region = {});
     void onReadable();
     std::string howItEnded();
 
